@@ -1,0 +1,92 @@
+// NIST: one ANSI/NIST-ITL transaction held in memory, loaded, read and edited through
+// int-returning methods. 0 is success, a non-negative number is a count or a record type where a
+// method says so, and every failure is a negative code (see NISTCodes below).
+//
+// Addressing: a record is named by its type and its zero-based index among the records of that
+// type in file order (methods without "Indexed" in their name take the first record of the type);
+// a field by its number (binary records: its position in the fixed header); an item by the
+// zero-based subfield index and a sub-item by the zero-based information-item index within it.
+//
+// Values handed out point into the held transaction: they stay valid until the next call that
+// changes or releases it, and must not be freed. Text values are zero-terminated, image data is not.
+//
+// Ownership: a NIST object owns its transaction. It cannot be copied (two objects must never
+// release one tree); it can be moved, which hands the transaction over and leaves the source empty.
+// One object is used by one thread at a time; separate objects share nothing.
+#pragma once
+
+#if defined(LATHMERE_BUILDING_NIST)
+#define LATHMERE_NIST_API __attribute__((visibility("default")))
+#else
+#define LATHMERE_NIST_API
+#endif
+
+namespace lathmere {
+struct transaction;
+struct record;
+}  // namespace lathmere
+
+// Codes returned by the facade itself; other negative codes come unchanged from the reader.
+namespace NISTCodes {
+constexpr int NoTransaction = -1;      // the object holds no transaction
+constexpr int NullArgument = -106;     // a required pointer argument is null
+constexpr int PositionOutOfRange = -104;
+constexpr int NotFound = -300;         // record or field not found, or index out of range
+constexpr int NegativeIndex = -302;
+constexpr int XmlEncoding = -308;      // the file is in the XML encoding
+}  // namespace NISTCodes
+
+class LATHMERE_NIST_API NIST {
+public:
+    NIST();
+    ~NIST();
+    NIST(const NIST&) = delete;
+    NIST& operator=(const NIST&) = delete;
+    NIST(NIST&& other) noexcept;
+    NIST& operator=(NIST&& other) noexcept;
+
+    // Releases the transaction, if any; always 0.
+    int Clear();
+    // Reads a transaction file, replacing the one held: 0, -106 null path (nothing released),
+    // -4 cannot open, -308 XML encoding, or a reader code; on failure the object is empty.
+    int LoadNISTFile(const char* path);
+    // Reads a transaction from memory: 0 or a reader code; on failure the records read so far stay.
+    int LoadNISTFileFromMemory(unsigned char* data, long length);
+
+    // Number of records, Type-1 included; -1 without a transaction.
+    int GetTotalRecordCount();
+    // Number of records of the type (0 when none); -1 without a transaction.
+    int GetRecordCount(int recordType);
+    // Type of the record at a zero-based position in the file; -104 out of range.
+    int GetRecordTypeByIndex(int recordPosition);
+
+    // Value of the first item of the field of the first record of the type: 0 or -300.
+    int GetFieldValue(int recordType, int fieldNumber, char** value);
+    // Byte count of that item (image bytes for an image field): 0 or -300.
+    int GetFieldSize(int recordType, int fieldNumber, int* size);
+    int GetIndexedFieldValue(int recordType, int fieldNumber, int recordIndex, char** value);
+    int GetIndexedFieldSize(int recordType, int fieldNumber, int recordIndex, int* size);
+    // Number of subfields of the field; -300 when the record or field is missing.
+    int GetIndexedItemCount(int recordType, int fieldNumber, int recordIndex);
+    // Number of information items in a subfield; -302 negative index, -300 missing.
+    int GetIndexedSubItemCount(int recordType, int fieldNumber, int recordIndex, int itemIndex);
+    // One information item's value: 0, -302 negative index, -300 missing or out of range.
+    int GetIndexedItemValue(int recordType, int fieldNumber, int recordIndex, char** value, int itemIndex,
+                            int subItemIndex);
+
+    // Words for a code returned by the loaders, for messages.
+    static const char* DescribeLoadError(int code);
+
+    // Walking the fields of a record in file order (for tools that list everything):
+    // the number of fields, or -300 when the record is missing.
+    int GetIndexedFieldCount(int recordType, int recordIndex);
+    // Field number and tag text (null for the fields of binary records) of the field at a
+    // zero-based position: 0, -302 negative position, -300 missing.
+    int GetIndexedFieldAt(int recordType, int recordIndex, int position, int* fieldNumber, const char** tag);
+
+private:
+    int GetIndexedFieldValue(lathmere::record* record, int fieldNumber, char** value);
+    lathmere::record* FindRecord(int recordType, int recordIndex) const;
+
+    lathmere::transaction* transaction_;
+};
