@@ -8,6 +8,12 @@ const std::vector<command>& all_commands() {
          run_info},
         {"fields", "fields FILE",
          "Every field of every record with its tag, subfields and items (image data as its byte count).", run_fields},
+        {"write", "write IN OUT", "Loads IN and saves it unchanged as OUT (OUT is replaced only when all was written).",
+         run_write},
+        {"dump", "dump IN OUT [--side-folder DIR]",
+         "Writes IN as a text dump, one line per item; image data goes to fld_<record>_<field>.tmp side files in the "
+         "current directory (or DIR).",
+         run_dump},
     };
     return table;
 }

@@ -21,6 +21,8 @@ const std::vector<command>& all_commands();
 
 int run_info(const args& a);
 int run_fields(const args& a);
+int run_write(const args& a);
+int run_dump(const args& a);
 
 }  // namespace cli
 

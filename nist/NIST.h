@@ -53,6 +53,15 @@ public:
     // Reads a transaction from memory: 0 or a reader code; on failure the records read so far stay.
     int LoadNISTFileFromMemory(unsigned char* data, long length);
 
+    // Writes the transaction to a file: 0, -1, -106 null path, or a writer code. The file is
+    // replaced only when everything was written.
+    int SaveNISTFile(const char* path);
+    // Writes the text dump, image data in "fld_<record>_<field>.tmp" side files in the current
+    // directory: 0, -1, -106 null path, or a dump code.
+    int SaveNISTTextFile(const char* path);
+    // The same with the side files in `sideFolder`.
+    int SaveNISTTextFile(const char* path, const char* sideFolder);
+
     // Number of records, Type-1 included; -1 without a transaction.
     int GetTotalRecordCount();
     // Number of records of the type (0 when none); -1 without a transaction.
