@@ -14,6 +14,17 @@ const std::vector<command>& all_commands() {
          "Writes IN as a text dump, one line per item; image data goes to fld_<record>_<field>.tmp side files in the "
          "current directory (or DIR).",
          run_dump},
+        {"new", "new OUT", "Writes a fresh transaction holding the default Type-1 record.", run_new},
+        {"set", "set IN TYPE.FIELD VALUE [--index N] -o OUT",
+         "Sets a field of record N (default 0) of the type, creating the record when needed; LEN and 1.003 follow.",
+         run_set},
+        {"delete", "delete IN TYPE.FIELD [--index N] -o OUT", "Removes a field of record N (default 0) of the type.",
+         run_delete},
+        {"delete-record", "delete-record IN TYPE INDEX -o OUT",
+         "Removes a record and its 1.003 entry (Types 1 and 2 cannot be removed).", run_delete_record},
+        {"convert", "convert IN --to-binary|--to-tagged -o OUT",
+         "Rebuilds 500 ppi fingerprint records: Type-13/14 as binary Type-4/6, or Type-4/6 as Type-14/13.",
+         run_convert},
     };
     return table;
 }

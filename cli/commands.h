@@ -23,6 +23,11 @@ int run_info(const args& a);
 int run_fields(const args& a);
 int run_write(const args& a);
 int run_dump(const args& a);
+int run_new(const args& a);
+int run_set(const args& a);
+int run_delete(const args& a);
+int run_delete_record(const args& a);
+int run_convert(const args& a);
 
 }  // namespace cli
 

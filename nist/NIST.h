@@ -53,6 +53,30 @@ public:
     // Reads a transaction from memory: 0 or a reader code; on failure the records read so far stay.
     int LoadNISTFileFromMemory(unsigned char* data, long length);
 
+    // Releases any transaction and builds a fresh one with a default Type-1 record: 0 or a code.
+    int New();
+    int NewNIST();
+    // Sets a field of the first record of the type (creating the record when there is none):
+    // 0, -1, -106 null value, -99 protected field (1.001, 1.003, 2.001, 2.002), -98 number outside
+    // 1..9999, or an editing code.
+    int AddField(int recordType, int fieldNumber, const char* value);
+    // The same on the record at that index (-8 when it is missing and the type is not 1 or 2).
+    int AddIndexedField(int recordType, int fieldNumber, const char* value, int recordIndex);
+    // Removes a field (1.004, 1.007, 1.008 and 1.009 are emptied instead): 0, -1, -99, -98,
+    // -300 record or field missing, or an editing code.
+    int DeleteField(int recordType, int fieldNumber);
+    int DeleteIndexedField(int recordType, int fieldNumber, int recordIndex);
+    // Removes a record and its content-field entry: 0, -1, -99 for Types 1 and 2, -300 missing,
+    // -10 when the removal fails.
+    int DeleteIndexedRecord(int recordType, int recordIndex);
+
+    // Rebuilds binary Type-4 and Type-6 fingerprint records of about 500 ppi as tagged Type-14
+    // (or Type-13) records in place: 0, -1, or a conversion code.
+    int IAFIS_To_NIST();
+    // Rebuilds tagged Type-13/14 records of about 500 ppi (uncompressed or WSQ) as binary Type-4
+    // (8-bit) or Type-6 (1-bit) records in place: 0, -1, or a conversion code.
+    int NIST_To_IAFIS();
+
     // Writes the transaction to a file: 0, -1, -106 null path, or a writer code. The file is
     // replaced only when everything was written.
     int SaveNISTFile(const char* path);
