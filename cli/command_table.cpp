@@ -25,6 +25,10 @@ const std::vector<command>& all_commands() {
         {"convert", "convert IN --to-binary|--to-tagged -o OUT",
          "Rebuilds 500 ppi fingerprint records: Type-13/14 as binary Type-4/6, or Type-4/6 as Type-14/13.",
          run_convert},
+        {"sample", "sample OUT",
+         "Writes a sample transaction: a subject's details, fingerprints stored raw, as PNG, JPEG 2000 and JPEG, a "
+         "binary Type-4 record, minutiae, a face, a palm and an iris.",
+         run_sample},
     };
     return table;
 }

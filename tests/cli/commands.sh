@@ -17,6 +17,21 @@ printf '1.001:5\x1c' > "$out/bad.an2"
 grep -q "code -" "$out/err" || fail "bad file: no code"
 "$cli" nonsense 2>/dev/null; [ $? -eq 2 ] || fail "unknown command is not a usage error"
 
+# The sample the project makes, and editing it.
+"$cli" sample "$out/sample.an2" || fail "sample failed"
+"$cli" info "$out/sample.an2" > "$out/sample.info" || fail "sample does not load"
+grep -q "^records: 11$" "$out/sample.info" || fail "sample: record count"
+for type in 2 4 9 10 14 15 17; do
+  grep -Eq "^[0-9]+ +$type " "$out/sample.info" || fail "sample: no Type-$type record"
+done
+"$cli" write "$out/sample.an2" "$out/sample-copy.an2" && cmp -s "$out/sample.an2" "$out/sample-copy.an2" || fail "sample: write back differs"
+"$cli" set "$out/sample.an2" 2.018 "ROE,RICHARD" -o "$out/renamed.an2" || fail "set failed"
+"$cli" fields "$out/renamed.an2" | grep -q "2.018: ROE,RICHARD" || fail "set: value not there"
+"$cli" delete-record "$out/renamed.an2" 14 1 -o "$out/fewer.an2" || fail "delete-record failed"
+grep -q "^records: 10$" <("$cli" info "$out/fewer.an2") || fail "delete-record: count"
+"$cli" delete "$out/sample.an2" 1.001 -o "$out/x.an2" 2>/dev/null && fail "deleting 1.001 succeeded"
+"$cli" new "$out/new.an2" && "$cli" info "$out/new.an2" | grep -q "^records: 1$" || fail "new"
+
 file="$corpus/an2/mdedonno__type-4-tpcard.an2"
 [ -f "$file" ] || { echo "corpus not present"; exit 77; }
 "$cli" info "$file" > "$out/info" || fail "info failed"
@@ -30,4 +45,8 @@ cmp -s "$file" "$out/copy.an2" || fail "write: copy differs"
 (cd "$out" && "$cli" dump "$file" dump.txt) || fail "dump failed"
 [ -f "$out/fld_3_9.tmp" ] || fail "dump: side file not in the current directory"
 grep -q "^3.9.1.1 \[4.009\]=fld_3_9.tmp" "$out/dump.txt" || fail "dump: side file line"
+"$cli" convert "$file" --to-tagged -o "$out/tagged.an2" || fail "convert to tagged"
+[ "$("$cli" info "$out/tagged.an2" | grep -Ec '^[0-9]+ +14 ')" -eq 14 ] || fail "convert: not 14 Type-14 records"
+"$cli" convert "$out/tagged.an2" --to-binary -o "$out/binary.an2" || fail "convert to binary"
+cmp -s "$file" "$out/binary.an2" || fail "convert: the round trip differs from the original"
 echo "ok"
