@@ -20,6 +20,23 @@ struct bit_buffer {
 inline void bit_buffer_fill(bit_buffer& b) {
     const unsigned char* next = b.cur->next;
     const unsigned char* end = b.cur->end;
+    // Whole words at once while they hold no 0xFF byte (the usual case), byte by byte otherwise.
+    if (b.count <= 56 && end - next >= 8) {
+        std::uint64_t word = 0;
+        for (int i = 0; i < 8; ++i) word = (word << 8) | next[i];
+        const int take = (64 - b.count) >> 3;
+        const std::uint64_t mask = take == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * take)) - 1;
+        const std::uint64_t taken = take == 8 ? word : word >> (64 - 8 * take);
+        // A 0xFF byte among those taken is a zero byte of the inverted word.
+        const std::uint64_t inverted = ~taken & mask;
+        const bool has_ff = ((inverted - 0x0101010101010101ULL) & ~inverted & 0x8080808080808080ULL & mask) != 0;
+        if (!has_ff) {
+            b.bits |= taken << (64 - b.count - 8 * take);
+            b.count += 8 * take;
+            b.cur->next = next + take;
+            return;
+        }
+    }
     while (b.count <= 56) {
         if (next == end) break;
         unsigned byte = *next;

@@ -398,7 +398,9 @@ TEST(Huffman, BufferedLookupMatchesBitByBitDecoding) {
         huffman_decoder d = decoder_of(counts, values);
 
         bytes data(64 + rng() % 64);
-        for (auto& b : data) b = static_cast<unsigned char>(rng() % 4 == 0 ? 0xFF : rng());
+        // Dense 0xFF bytes in half the trials, long runs without any in the other half.
+        const unsigned ff_one_in = trial % 2 == 0 ? 4 : 60;
+        for (auto& b : data) b = static_cast<unsigned char>(rng() % ff_one_in == 0 ? 0xFF : rng() % 255);
         for (std::size_t i = 0; i + 1 < data.size(); ++i)
             if (data[i] == 0xFF && rng() % 8 != 0) data[i + 1] = 0x00;
 
