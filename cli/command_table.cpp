@@ -29,6 +29,10 @@ const std::vector<command>& all_commands() {
          "Writes a sample transaction: a subject's details, fingerprints stored raw, as PNG, JPEG 2000 and JPEG, a "
          "binary Type-4 record, minutiae, a face, a palm and an iris.",
          run_sample},
+        {"decode", "decode IN OUT",
+         "Decodes a standalone WSQ or lossless JPEG stream into a PGM (grey) or PPM (colour) file and prints its "
+         "width, height, depth and resolution.",
+         run_decode},
     };
     return table;
 }

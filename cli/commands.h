@@ -29,6 +29,7 @@ int run_delete(const args& a);
 int run_delete_record(const args& a);
 int run_convert(const args& a);
 int run_sample(const args& a);
+int run_decode(const args& a);
 
 }  // namespace cli
 

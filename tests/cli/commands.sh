@@ -49,4 +49,13 @@ grep -q "^3.9.1.1 \[4.009\]=fld_3_9.tmp" "$out/dump.txt" || fail "dump: side fil
 [ "$("$cli" info "$out/tagged.an2" | grep -Ec '^[0-9]+ +14 ')" -eq 14 ] || fail "convert: not 14 Type-14 records"
 "$cli" convert "$out/tagged.an2" --to-binary -o "$out/binary.an2" || fail "convert to binary"
 cmp -s "$file" "$out/binary.an2" || fail "convert: the round trip differs from the original"
+wsq="$corpus/wsq/mosip__Default_Auth_Left_Index_wsq.wsq"
+"$cli" decode "$wsq" "$out/finger.pgm" > "$out/decode" || fail "decode WSQ"
+grep -q "width 280, height 448, depth 8, ppi 500" "$out/decode" || fail "decode WSQ: dimensions"
+head -c 15 "$out/finger.pgm" | grep -q "^P5" || fail "decode WSQ: not a PGM"
+[ "$(stat -c %s "$out/finger.pgm")" -eq $((280 * 448 + 15)) ] || fail "decode WSQ: PGM size"
+jpegl=$(ls "$corpus"/jpegl/jpegsuite_lossless_huffman/*16x16x8_grayscale*.jpg | head -n 1)
+"$cli" decode "$jpegl" "$out/small.pgm" | grep -q "width 16, height 16, depth 8" || fail "decode lossless JPEG"
+"$cli" decode "$file" "$out/none.pgm" 2>"$out/err" && fail "decode of a transaction succeeded"
+[ "$(wc -l < "$out/err")" -eq 1 ] || fail "decode failure: not one line"
 echo "ok"
