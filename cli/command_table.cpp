@@ -25,6 +25,10 @@ const std::vector<command>& all_commands() {
         {"convert", "convert IN --to-binary|--to-tagged -o OUT",
          "Rebuilds 500 ppi fingerprint records: Type-13/14 as binary Type-4/6, or Type-4/6 as Type-14/13.",
          run_convert},
+        {"extract", "extract IN TYPE INDEX OUT [--stored | --format png|bmp|tiff]",
+         "Writes the image of record INDEX (from 0) of the type: the stored bytes (the default), or the decoded "
+         "picture as PNG, BMP or TIFF.",
+         run_extract},
         {"sample", "sample OUT",
          "Writes a sample transaction: a subject's details, fingerprints stored raw, as PNG, JPEG 2000 and JPEG, a "
          "binary Type-4 record, minutiae, a face, a palm and an iris.",

@@ -28,6 +28,7 @@ int run_set(const args& a);
 int run_delete(const args& a);
 int run_delete_record(const args& a);
 int run_convert(const args& a);
+int run_extract(const args& a);
 int run_sample(const args& a);
 int run_decode(const args& a);
 

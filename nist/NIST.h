@@ -24,7 +24,12 @@
 namespace lathmere {
 struct transaction;
 struct record;
+struct dib;
 }  // namespace lathmere
+
+// A device-independent bitmap from GetHBITMAP (platform/dib.h); the caller releases it with
+// lathmere::delete_dib.
+typedef lathmere::dib* HBITMAP;
 
 // Codes returned by the facade itself; other negative codes come unchanged from the reader.
 namespace NISTCodes {
@@ -34,6 +39,18 @@ constexpr int PositionOutOfRange = -104;
 constexpr int NotFound = -300;         // record or field not found, or index out of range
 constexpr int NegativeIndex = -302;
 constexpr int XmlEncoding = -308;      // the file is in the XML encoding
+
+// Image codes (GetBinaryImageFormat, GetBinaryImage, GetHBITMAP, SaveBinaryImage).
+constexpr int ImageDataMissing = -2;       // GetBinaryImage, stored SaveBinaryImage: no image data field
+constexpr int ImageHeaderMissing = -3;     // GetBinaryImage: width, height or compression field missing
+constexpr int ImageFileNotWritten = -6;    // SaveBinaryImage: the file could not be created or written whole
+constexpr int BitmapFileFailed = -10;      // SaveBinaryImage: no bitmap, or the BMP/PNG/TIFF file failed
+constexpr int UnknownOutputFormat = -102;  // SaveBinaryImage: output format not 1, 2 or 3
+constexpr int ImageUnreadable = -303;      // image data missing, failing its signature or not decodable
+constexpr int UnknownCompression = -304;   // compression field missing or not in the vocabulary
+constexpr int WidthMissing = -305;         // width field (or the record) missing
+constexpr int HeightMissing = -306;        // height field missing
+constexpr int NotImageRecord = -307;       // the record type carries no image
 }  // namespace NISTCodes
 
 class LATHMERE_NIST_API NIST {
@@ -109,6 +126,23 @@ public:
 
     // Words for a code returned by the loaders, for messages.
     static const char* DescribeLoadError(int code);
+
+    // Images. Format code of a record's image (0 raw, 1 WSQ, 2 baseline JPEG, 3 lossless JPEG,
+    // 4 JPEG 2000, 5 JPEG 2000 lossless, 6 PNG), or -1, -303, -304, -305, -306.
+    int GetBinaryImageFormat(int recordType, int recordIndex);
+    // Copies the stored image bytes into `buffer` (null: only the size) and sets `size`: 0, -1,
+    // -2 no image data, -3 header field missing, -104 no such record, -106 null size, -302, -307.
+    int GetBinaryImage(int recordType, int recordIndex, unsigned char* buffer, long* size);
+    // Decodes a record's image into a new bitmap the caller owns: 0 (the bitmap may still be null
+    // when WSQ or JPEG 2000 data cannot be decoded), -1, -106 null out pointer, -303 to -306.
+    int GetHBITMAP(int recordType, int recordIndex, HBITMAP* bitmap);
+    // Writes the stored image bytes to a file: 0, -1, -2, -6, -104, -106, -302, -307.
+    int SaveBinaryImage(int recordType, int recordIndex, const char* path);
+    // Writes the decoded image as BMP (1), PNG (2) or TIFF (3): 0, -1, -6 file not created, -10,
+    // -102 other format, -106, -302, -307, or a GetHBITMAP code.
+    int SaveBinaryImage(int recordType, int recordIndex, const char* path, int outputFormat);
+    // Words for a code returned by the image methods, for messages.
+    static const char* DescribeImageError(int code);
 
     // Walking the fields of a record in file order (for tools that list everything):
     // the number of fields, or -300 when the record is missing.
