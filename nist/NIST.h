@@ -133,9 +133,17 @@ public:
     // Copies the stored image bytes into `buffer` (null: only the size) and sets `size`: 0, -1,
     // -2 no image data, -3 header field missing, -104 no such record, -106 null size, -302, -307.
     int GetBinaryImage(int recordType, int recordIndex, unsigned char* buffer, long* size);
-    // Decodes a record's image into a new bitmap the caller owns: 0 (the bitmap may still be null
-    // when WSQ or JPEG 2000 data cannot be decoded), -1, -106 null out pointer, -303 to -306.
+    // Decodes a record's image into a new bitmap the caller owns (release it with DeleteHBITMAP):
+    // 0, -1, -106 null out pointer, -303 to -306; the bitmap is null on every failure.
     int GetHBITMAP(int recordType, int recordIndex, HBITMAP* bitmap);
+    // A bitmap's size, bits per pixel (1, 8 or 24), bytes per stored row and rows, stored bottom row
+    // first, each row padded to 4 bytes; 24-bit pixels are blue, green, red; 8-bit values are grey
+    // levels, 1-bit set bits are black: 0, or -106 for a null bitmap (outputs untouched). Any
+    // output pointer may be null.
+    static int GetHBITMAPInfo(HBITMAP bitmap, int* width, int* height, int* bitsPerPixel, int* bytesPerRow,
+                              const unsigned char** rows);
+    // Releases a bitmap from GetHBITMAP; null is allowed.
+    static void DeleteHBITMAP(HBITMAP bitmap);
     // Writes the stored image bytes to a file: 0, -1, -2, -6, -104, -106, -302, -307.
     int SaveBinaryImage(int recordType, int recordIndex, const char* path);
     // Writes the decoded image as BMP (1), PNG (2) or TIFF (3): 0, -1, -6 file not created, -10,

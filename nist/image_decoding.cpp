@@ -51,7 +51,21 @@ int NIST::GetHBITMAP(int recordType, int recordIndex, HBITMAP* bitmap) {
 
     decoded_raster raster;
     const int rc = decode_by_format(format, r, item_bytes(data), width, height, &raster);
-    if (rc == path_no_bitmap) return 0;
+    // A WSQ or JPEG 2000 stream that cannot be decoded is a failure, not a success without a picture.
+    if (rc == path_no_bitmap) return NISTCodes::ImageUnreadable;
     if (rc) return rc;
     return build_bitmap(raster, bitmap);
 }
+
+int NIST::GetHBITMAPInfo(HBITMAP bitmap, int* width, int* height, int* bitsPerPixel, int* bytesPerRow,
+                         const unsigned char** rows) {
+    if (!bitmap) return NISTCodes::NullArgument;
+    if (width) *width = bitmap->header.width;
+    if (height) *height = bitmap->header.height;
+    if (bitsPerPixel) *bitsPerPixel = bitmap->header.bit_count;
+    if (bytesPerRow) *bytesPerRow = bitmap->pitch;
+    if (rows) *rows = bitmap->bits;
+    return 0;
+}
+
+void NIST::DeleteHBITMAP(HBITMAP bitmap) { delete_dib(bitmap); }

@@ -148,3 +148,22 @@ TEST(Facade, SeparateObjectsOnSeparateThreads) {
     one.join();
     two.join();
 }
+
+TEST(Facade, BitmapsAreReadAndReleasedThroughTheClass) {
+    NIST nist;
+    ASSERT_TRUE(load(nist, sample_bytes()));
+    HBITMAP bitmap = nullptr;
+    ASSERT_EQ(nist.GetHBITMAP(14, 0, &bitmap), 0);
+    int width = 0, height = 0, bits = 0, pitch = 0;
+    const unsigned char* rows = nullptr;
+    ASSERT_EQ(NIST::GetHBITMAPInfo(bitmap, &width, &height, &bits, &pitch, &rows), 0);
+    EXPECT_EQ(width, 2);
+    EXPECT_EQ(height, 2);
+    EXPECT_EQ(bits, 8);
+    EXPECT_EQ(pitch, 4);
+    EXPECT_EQ(rows[0], 'c');  // bottom row first
+    EXPECT_EQ(rows[pitch + 1], 'b');
+    NIST::DeleteHBITMAP(bitmap);
+    EXPECT_EQ(NIST::GetHBITMAPInfo(nullptr, &width, nullptr, nullptr, nullptr, nullptr), -106);
+    NIST::DeleteHBITMAP(nullptr);
+}

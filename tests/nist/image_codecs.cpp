@@ -151,7 +151,7 @@ TEST(CompressedImages, Jpeg2000HeaderFailureGivesNoBitmap) {
     bitmap_ptr bitmap;
     for (int index : {0, 1}) {
         testing::internal::CaptureStderr();
-        EXPECT_EQ(decode_record(nist, 15, index, &bitmap), 0);
+        EXPECT_EQ(decode_record(nist, 15, index, &bitmap), -303);
         EXPECT_EQ(bitmap, nullptr);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR - > failed to read header\n") << index;
     }
@@ -208,6 +208,6 @@ TEST(CompressedImages, WsqRecordsOfBothClasses) {
     // Fields 6 and 7 that disagree with the stream do not change the picture.
     ASSERT_EQ(decode_record(nist, 4, 0, &bitmap), 0);
     EXPECT_TRUE(bitmap_shows(bitmap.get(), expected));
-    EXPECT_EQ(decode_record(nist, 14, 1, &bitmap), 0);
+    EXPECT_EQ(decode_record(nist, 14, 1, &bitmap), -303);
     EXPECT_EQ(bitmap, nullptr);
 }

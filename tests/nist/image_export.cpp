@@ -173,7 +173,7 @@ TEST(ImageExport, DecodedImageCodes) {
     EXPECT_EQ(f.nist.SaveBinaryImage(14, 9, path.c_str(), 2), -305);
     EXPECT_EQ(f.nist.SaveBinaryImage(14, 3, path.c_str(), 2), -303);
     for (int format : {1, 2, 3}) {
-        EXPECT_EQ(f.nist.SaveBinaryImage(14, 2, path.c_str(), format), -10) << format;
+        EXPECT_EQ(f.nist.SaveBinaryImage(14, 2, path.c_str(), format), -303) << format;
         EXPECT_FALSE(std::filesystem::exists(path)) << "a file was written for a corrupt WSQ record";
     }
     EXPECT_EQ(f.nist.SaveBinaryImage(14, 0, dir.file("missing/out.bmp").c_str(), 1), -10);
