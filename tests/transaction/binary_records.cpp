@@ -1,4 +1,5 @@
 // Binary records of the three layouts: header fields as items, image bytes, layout choice for Type 7.
+#include "support/load_transaction.h"
 #include "support/transaction_bytes.h"
 #include "transaction/owned.h"
 #include "transaction/reader.h"
@@ -13,17 +14,6 @@ using namespace lathmere::test;
 
 namespace {
 
-int read_memory(const std::string& bytes, owned<transaction>& t) {
-    if (alloc_transaction(t.out())) return -1000;
-    memory_source src = make_memory_source(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    return read_transaction_memory(&src, t.get());
-}
-
-int read_memory(const std::string& bytes) {
-    owned<transaction> t;
-    return read_memory(bytes, t);
-}
-
 std::vector<std::string> items_of(const field* f) {
     std::vector<std::string> out;
     for (int k = 0; k < f->subfields[0]->item_count; ++k)
@@ -36,7 +26,7 @@ std::vector<std::string> items_of(const field* f) {
 TEST(BinaryRecords, Type4HeaderAndData) {
     std::string data(1000, '\x5A');
     owned<transaction> t;
-    ASSERT_EQ(read_memory(transaction_bytes({{4, 1, binary_record_a(1, 3, {1}, 1, 500, 500, 1, data)}}), t), 0);
+    ASSERT_EQ(load_memory(transaction_bytes({{4, 1, binary_record_a(1, 3, {1}, 1, 500, 500, 1, data)}}), t), 0);
     const record* r = t->records[1];
     EXPECT_EQ(r->type, 4);
     EXPECT_EQ(r->declared_length, 1018);
@@ -57,7 +47,7 @@ TEST(BinaryRecords, Type4HeaderAndData) {
 
 TEST(BinaryRecords, EmptyImageAndShortLengths) {
     owned<transaction> t;
-    ASSERT_EQ(read_memory(transaction_bytes({{4, 1, binary_record_a(1, 0, {1}, 0, 0, 0, 0, "")}}), t), 0);
+    ASSERT_EQ(load_memory(transaction_bytes({{4, 1, binary_record_a(1, 0, {1}, 0, 0, 0, 0, "")}}), t), 0);
     EXPECT_EQ(t->records[1]->fields[8]->subfields[0]->items[0]->length, 0);
 
     std::string type4_len17 = binary_record_a(1, 0, {1}, 0, 0, 0, 0, "");
@@ -81,7 +71,7 @@ TEST(BinaryRecords, EmptyImageAndShortLengths) {
         {"Type-4 cut in LEN", type4_long.substr(0, 2), 4, -2},
         {"Type-8 header cut in VLL", type8_record(1, 0, 0, 0, 1, 1, "").substr(0, 11), 8, -8},
     };
-    for (const auto& c : cases) EXPECT_EQ(read_memory(transaction_bytes({{c.type, 1, c.record}})), c.code) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(load_memory(transaction_bytes({{c.type, 1, c.record}})), c.code) << c.what;
 }
 
 TEST(BinaryRecords, Type7LayoutChoice) {
@@ -96,7 +86,7 @@ TEST(BinaryRecords, Type7LayoutChoice) {
     std::string a_short = binary_record_a(8, 0, {1}, 0, 0, 0, 0, "xy");
 
     owned<transaction> t;
-    ASSERT_EQ(read_memory(transaction_bytes({{7, 5, b}, {7, 6, a}, {7, 7, a_zero}, {7, 8, a_short}}), t), 0);
+    ASSERT_EQ(load_memory(transaction_bytes({{7, 5, b}, {7, 6, a}, {7, 7, a_zero}, {7, 8, a_short}}), t), 0);
     ASSERT_EQ(t->records[1]->field_count, 10);
     EXPECT_EQ(items_of(t->records[1]->fields[6]), std::vector<std::string>{"4"});
     EXPECT_EQ(items_of(t->records[1]->fields[7]), std::vector<std::string>{"10"});

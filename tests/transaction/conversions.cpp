@@ -1,4 +1,5 @@
 // Fingerprint records between the tagged Types 13/14 and the binary Types 4/6.
+#include "support/load_transaction.h"
 #include "support/transaction_bytes.h"
 #include "transaction/conversions.h"
 #include "transaction/numbers.h"
@@ -15,12 +16,6 @@ using namespace lathmere;
 using namespace lathmere::test;
 
 namespace {
-
-int load(const std::string& bytes, owned<transaction>& t) {
-    if (alloc_transaction(t.out())) return -1000;
-    memory_source src = make_memory_source(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    return read_transaction_memory(&src, t.get());
-}
 
 std::string value(const record* r, int number, int s = 0, int i = 0) {
     field* f = nullptr;
@@ -72,7 +67,7 @@ TEST(Conversions, TaggedToBinaryByDensityCompressionAndDepth) {
     };
     for (const auto& c : cases) {
         owned<transaction> t;
-        ASSERT_EQ(load(transaction_bytes({type2_fixture(0), c.rec}), t), 0) << c.what;
+        ASSERT_EQ(load_memory(transaction_bytes({type2_fixture(0), c.rec}), t), 0) << c.what;
         ASSERT_EQ(nist_to_iafis(t.get()), 0) << c.what;
         const record* r = t->records[2];
         EXPECT_EQ(r->type, c.type_after) << c.what;
@@ -95,7 +90,7 @@ TEST(Conversions, TaggedToBinaryByDensityCompressionAndDepth) {
 TEST(Conversions, BinaryToTaggedAndBack) {
     std::string image(600, '\x1C');
     owned<transaction> t;
-    ASSERT_EQ(load(transaction_bytes({type2_fixture(0), {4, 1, binary_record_a(1, 0, {1}, 1, 30, 20, 1, image)},
+    ASSERT_EQ(load_memory(transaction_bytes({type2_fixture(0), {4, 1, binary_record_a(1, 0, {1}, 1, 30, 20, 1, image)},
                                       {4, 2, binary_record_a(2, 5, {7, 8}, 1, 30, 20, 0, image)},
                                       {3, 3, binary_record_a(3, 0, {1}, 1, 30, 20, 0, image)}}),
                    t),
@@ -130,9 +125,9 @@ TEST(Conversions, BinaryToTaggedAndBack) {
 
 TEST(Conversions, RefusalsAndNothingToDo) {
     owned<transaction> t;
-    ASSERT_EQ(load(transaction_bytes({{4, 1, binary_record_a(1, 9, {1}, 1, 30, 20, 0, "x")}}), t), 0);
+    ASSERT_EQ(load_memory(transaction_bytes({{4, 1, binary_record_a(1, 9, {1}, 1, 30, 20, 0, "x")}}), t), 0);
     EXPECT_EQ(iafis_to_nist(t.get()), -6);  // impression type above 7
-    ASSERT_EQ(load(transaction_bytes({}), t), 0);
+    ASSERT_EQ(load_memory(transaction_bytes({}), t), 0);
     EXPECT_EQ(nist_to_iafis(t.get()), 0);
     EXPECT_EQ(iafis_to_nist(t.get()), 0);
 }

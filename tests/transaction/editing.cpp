@@ -1,6 +1,7 @@
 // Editing with exact length bookkeeping: LEN digit changes, separators, content field and IDCs,
 // refusals, and long random edit sequences that must always write and read back.
 #include "support/corpus.h"
+#include "support/load_transaction.h"
 #include "support/transaction_bytes.h"
 #include "transaction/editing.h"
 #include "transaction/numbers.h"
@@ -18,12 +19,6 @@ using namespace lathmere;
 using namespace lathmere::test;
 
 namespace {
-
-int load(const std::string& bytes, owned<transaction>& t) {
-    if (alloc_transaction(t.out())) return -1000;
-    memory_source src = make_memory_source(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    return read_transaction_memory(&src, t.get());
-}
 
 std::string value_of(const field* f, int s = 0, int i = 0) {
     return reinterpret_cast<const char*>(f->subfields[s]->items[i]->value);
@@ -91,7 +86,7 @@ TEST(Editing, LenCountsItsOwnDigits) {
         owned<transaction> t;
         std::string rec = type2_of_size(c.size_before);
         ASSERT_EQ(static_cast<int>(rec.size()), c.size_before);
-        ASSERT_EQ(load(transaction_bytes({{2, 0, rec}}), t), 0);
+        ASSERT_EQ(load_memory(transaction_bytes({{2, 0, rec}}), t), 0);
         record* r2 = t->records[1];
         std::string value = value_of(r2->fields[2]);
         value.resize(value.size() + c.value_change, 'w');
@@ -108,14 +103,14 @@ TEST(Editing, LenReadWithLeadingZerosEndsRight) {
     std::string padded = "2.001:00" + len + rec.substr(rec.find('\x1D'));
     ASSERT_EQ(static_cast<int>(padded.size()), text_to_int(len.c_str()));
     owned<transaction> t;
-    ASSERT_EQ(load(transaction_bytes({{2, 0, padded}}), t), 0);
+    ASSERT_EQ(load_memory(transaction_bytes({{2, 0, padded}}), t), 0);
     ASSERT_EQ(set_item_value(t.get(), 1, 2, 0, 0, "abcdef"), 0);
     EXPECT_TRUE(writes_and_reads_back(t.get()));
 }
 
 TEST(Editing, ItemAndSubfieldSeparators) {
     owned<transaction> t;
-    ASSERT_EQ(load(transaction_bytes({type2_fixture(0, {{10, "one"}, {11, "a\x1E" "b"}, {12, "x"}})}), t), 0);
+    ASSERT_EQ(load_memory(transaction_bytes({type2_fixture(0, {{10, "one"}, {11, "a\x1E" "b"}, {12, "x"}})}), t), 0);
     record* r = t->records[1];
     int f10 = field_index(r, 10);
     ASSERT_EQ(insert_item(t.get(), 1, f10, 0, 1, "two"), 0);  // at the end: the old item gets the US
@@ -148,7 +143,7 @@ TEST(Editing, DeletingARecordRenumbersIdcs) {
                                   type14_fixture(3, 1, 1, "NONE", "c")});
     };
     owned<transaction> t;
-    ASSERT_EQ(load(three(), t), 0);
+    ASSERT_EQ(load_memory(three(), t), 0);
     ASSERT_EQ(delete_record(t.get(), 2), 0);
     ASSERT_EQ(t->record_count, 3);
     EXPECT_EQ(value_of(field_numbered(t->records[2], 2)), "02");
@@ -158,7 +153,7 @@ TEST(Editing, DeletingARecordRenumbersIdcs) {
     EXPECT_TRUE(writes_and_reads_back(t.get()));
 
     // Another record still carries the deleted IDC: nothing is renumbered.
-    ASSERT_EQ(load(transaction_bytes({type14_fixture(1, 1, 1, "NONE", "a"), type14_fixture(2, 1, 1, "NONE", "b"),
+    ASSERT_EQ(load_memory(transaction_bytes({type14_fixture(1, 1, 1, "NONE", "a"), type14_fixture(2, 1, 1, "NONE", "b"),
                                       {14, 2, type14_fixture(2, 1, 1, "NONE", "b2").bytes},
                                       type14_fixture(3, 1, 1, "NONE", "c")}),
                    t),
@@ -170,12 +165,12 @@ TEST(Editing, DeletingARecordRenumbersIdcs) {
 
 TEST(Editing, InsertingARecordWithRenumbering) {
     owned<transaction> t;
-    ASSERT_EQ(load(transaction_bytes({type14_fixture(1, 1, 1, "NONE", "a"), type14_fixture(2, 1, 1, "NONE", "b"),
+    ASSERT_EQ(load_memory(transaction_bytes({type14_fixture(1, 1, 1, "NONE", "a"), type14_fixture(2, 1, 1, "NONE", "b"),
                                       type14_fixture(3, 1, 1, "NONE", "c"), type14_fixture(4, 1, 1, "NONE", "d")}),
                    t),
               0);
     owned<transaction> source;
-    ASSERT_EQ(load(transaction_bytes({type14_fixture(9, 1, 1, "NONE", "new")}), source), 0);
+    ASSERT_EQ(load_memory(transaction_bytes({type14_fixture(9, 1, 1, "NONE", "new")}), source), 0);
     record* moved = source->records[1];
     source->records[1] = nullptr;
     source->record_count = 1;
@@ -195,7 +190,7 @@ TEST(Editing, InsertingARecordWithRenumbering) {
 
 TEST(Editing, SetFieldReplacesInPlaceInsertsInOrderAndCreatesRecords) {
     owned<transaction> t;
-    ASSERT_EQ(load(transaction_bytes({type2_fixture(0, {{5, "five"}, {20, "twenty"}})}), t), 0);
+    ASSERT_EQ(load_memory(transaction_bytes({type2_fixture(0, {{5, "five"}, {20, "twenty"}})}), t), 0);
     ASSERT_EQ(set_field(t.get(), 2, 5, "FIVE, LONGER"), 0);
     EXPECT_EQ(field_index(t->records[1], 5), 2);
     EXPECT_EQ(value_of(field_numbered(t->records[1], 5)), "FIVE, LONGER");
@@ -218,7 +213,7 @@ TEST(Editing, SetFieldReplacesInPlaceInsertsInOrderAndCreatesRecords) {
 
 TEST(Editing, BinaryRecordsAndImageFieldsAreRefused) {
     owned<transaction> t;
-    ASSERT_EQ(load(transaction_bytes({{4, 1, binary_record_a(1, 0, {1}, 1, 1, 1, 0, "x")},
+    ASSERT_EQ(load_memory(transaction_bytes({{4, 1, binary_record_a(1, 0, {1}, 1, 1, 1, 0, "x")},
                                       type14_fixture(2, 1, 1, "NONE", "y")}),
                    t),
               0);
@@ -236,7 +231,7 @@ TEST(Editing, BinaryRecordsAndImageFieldsAreRefused) {
 
 TEST(Editing, ReplacingImageDataFromAFile) {
     owned<transaction> t;
-    ASSERT_EQ(load(transaction_bytes({type14_fixture(1, 1, 1, "NONE", "y"),
+    ASSERT_EQ(load_memory(transaction_bytes({type14_fixture(1, 1, 1, "NONE", "y"),
                                       {4, 2, binary_record_a(2, 0, {1}, 1, 1, 1, 0, "x")}}),
                    t),
               0);
@@ -262,7 +257,7 @@ TEST(Editing, RandomEditSequencesAlwaysWriteAndReadBack) {
     for (size_t start = 0; start < starts.size(); ++start) {
         for (int run = 0; run < 8; ++run) {
             owned<transaction> t;
-            ASSERT_EQ(load(starts[start], t), 0);
+            ASSERT_EQ(load_memory(starts[start], t), 0);
             std::ostringstream log;
             log << "start " << start << " run " << run << ":";
             for (int step = 0; step < 40; ++step) {

@@ -1,4 +1,5 @@
 // Damaged transactions: every truncation and byte flips never crash; truncations are refused.
+#include "support/load_transaction.h"
 #include "support/transaction_bytes.h"
 #include "transaction/owned.h"
 #include "transaction/reader.h"
@@ -20,19 +21,12 @@ std::string small_transaction() {
                               type14_fixture(4, 1, 1, "NONE", "z")});
 }
 
-int read_memory(const std::string& bytes) {
-    owned<transaction> t;
-    if (alloc_transaction(t.out())) return -1000;
-    memory_source src = make_memory_source(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    return read_transaction_memory(&src, t.get());
-}
-
 }  // namespace
 
 TEST(HostileInput, EveryTruncationIsRefused) {
     std::string bytes = small_transaction();
-    ASSERT_EQ(read_memory(bytes), 0);
-    for (size_t n = 0; n < bytes.size(); ++n) EXPECT_LT(read_memory(bytes.substr(0, n)), 0) << "prefix " << n;
+    ASSERT_EQ(load_memory(bytes), 0);
+    for (size_t n = 0; n < bytes.size(); ++n) EXPECT_LT(load_memory(bytes.substr(0, n)), 0) << "prefix " << n;
 }
 
 TEST(HostileInput, ByteFlipsNeverCrash) {
@@ -41,10 +35,10 @@ TEST(HostileInput, ByteFlipsNeverCrash) {
         for (unsigned char value : {0x00, 0x1C, 0x1D, 0x1E, 0x1F, 0x2E, 0x3A, 0x39, 0xFF}) {
             std::string damaged = bytes;
             damaged[pos] = static_cast<char>(value);
-            EXPECT_LE(read_memory(damaged), 0);
+            EXPECT_LE(load_memory(damaged), 0);
         }
         std::string flipped = bytes;
         flipped[pos] = static_cast<char>(flipped[pos] ^ 0x80);
-        EXPECT_LE(read_memory(flipped), 0);
+        EXPECT_LE(load_memory(flipped), 0);
     }
 }

@@ -1,4 +1,5 @@
 // Reading tagged transactions: the accepted forms, every refusal with its code, file and memory alike.
+#include "support/load_transaction.h"
 #include "support/transaction_bytes.h"
 #include "transaction/owned.h"
 #include "transaction/reader.h"
@@ -11,17 +12,6 @@ using namespace lathmere;
 using namespace lathmere::test;
 
 namespace {
-
-int read_memory(const std::string& bytes, owned<transaction>& t) {
-    if (alloc_transaction(t.out())) return -1000;
-    memory_source src = make_memory_source(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    return read_transaction_memory(&src, t.get());
-}
-
-int read_memory(const std::string& bytes) {
-    owned<transaction> t;
-    return read_memory(bytes, t);
-}
 
 int read_file(const std::string& bytes, owned<transaction>& t) {
     temp_dir dir;
@@ -44,7 +34,7 @@ TEST(Reader, ReadsTreeWithSeparatorsAndCounts) {
     std::string bytes = transaction_bytes({type2_fixture(0, {{18, "SMITH" + std::string(1, cUS) + "JOHN"},
                                                              {20, "A" + std::string(1, cRS) + "B"}})});
     owned<transaction> t;
-    ASSERT_EQ(read_memory(bytes, t), 0);
+    ASSERT_EQ(load_memory(bytes, t), 0);
     EXPECT_EQ(t->version, 400);
     ASSERT_EQ(t->record_count, 2);
     EXPECT_EQ(t->byte_count, static_cast<int>(bytes.size()));
@@ -69,7 +59,7 @@ TEST(Reader, FileAndMemoryGiveTheSameTree) {
     std::string bytes = transaction_bytes({type2_fixture(0, {{18, text_with_high_bytes}}),
                                            type14_fixture(1, 2, 2, "NONE", std::string("\x1C\x1D\x1E\x1F", 4))});
     owned<transaction> a, b;
-    ASSERT_EQ(read_memory(bytes, a), 0);
+    ASSERT_EQ(load_memory(bytes, a), 0);
     ASSERT_EQ(read_file(bytes, b), 0);
     ASSERT_EQ(a->record_count, b->record_count);
     for (int r = 0; r < a->record_count; ++r) {
@@ -91,7 +81,7 @@ TEST(Reader, FileAndMemoryGiveTheSameTree) {
 
 TEST(Reader, TagsKeepTheirTextAndDigitLimits) {
     owned<transaction> t;
-    ASSERT_EQ(read_memory(transaction_bytes({type2_fixture(0, {{123456789, "nine digits"}})}), t), 0);
+    ASSERT_EQ(load_memory(transaction_bytes({type2_fixture(0, {{123456789, "nine digits"}})}), t), 0);
     EXPECT_EQ(t->records[1]->fields[2]->field_number, 123456789);
 
     // "01.001:" reads as type 1, field 1, and keeps its text.
@@ -100,7 +90,7 @@ TEST(Reader, TagsKeepTheirTextAndDigitLimits) {
     size_t size = 7 + body.size();
     size += std::to_string(size + 3).size();  // LEN counts its own digits
     std::string with_zero = "01.001:" + std::to_string(size) + body;
-    ASSERT_EQ(read_memory(with_zero, t), 0);
+    ASSERT_EQ(load_memory(with_zero, t), 0);
     EXPECT_STREQ(t->records[0]->fields[0]->tag, "01.001:");
     EXPECT_EQ(t->records[0]->fields[0]->record_type, 1);
 }
@@ -146,39 +136,39 @@ TEST(Reader, RefusalsWithTheirCodes) {
         {"record of the wrong type", type1 + tagged_record(9, {{2, "00"}}), -2},
         {"nothing after the Type-1 record", type1, -3},
     };
-    for (const auto& c : cases) EXPECT_EQ(read_memory(c.bytes), c.code) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(load_memory(c.bytes), c.code) << c.what;
 }
 
 TEST(Reader, ImageFieldIsReadByLength) {
     auto rec = type14_fixture(1, 2, 2, "NONE", "abcd");
     std::string good = transaction_bytes({rec});
-    EXPECT_EQ(read_memory(good), 0);
+    EXPECT_EQ(load_memory(good), 0);
 
     // LEN one larger than the bytes: the byte after the data is not cFS, or the input ends.
     std::string longer = rec.bytes;
     std::string len = longer.substr(7, longer.find(cGS) - 7);
     std::string bumped = "14.001:" + std::to_string(std::stoi(len) + 1) + longer.substr(longer.find(cGS));
     ASSERT_EQ(bumped.size(), longer.size());  // same digit count
-    EXPECT_EQ(read_memory(transaction_bytes({{14, 1, bumped}})), -5);
-    EXPECT_EQ(read_memory(transaction_bytes({{14, 1, bumped + "Z"}})), -6);
+    EXPECT_EQ(load_memory(transaction_bytes({{14, 1, bumped}})), -5);
+    EXPECT_EQ(load_memory(transaction_bytes({{14, 1, bumped + "Z"}})), -6);
     // A LEN that leaves no room for the tag and the cFS.
     std::string tiny = "14.001:10" + std::string(1, cGS) + "14.999:" + cFS;
-    EXPECT_EQ(read_memory(transaction_bytes({{14, 1, tiny}})), -21);
+    EXPECT_EQ(load_memory(transaction_bytes({{14, 1, tiny}})), -21);
     // A LEN far beyond the input is short data, refused before any allocation of that size.
     std::string huge = "14.001:2000000000" + std::string(1, cGS) + "14.999:abc" + cFS;
-    EXPECT_EQ(read_memory(transaction_bytes({{14, 1, huge}})), -4);
+    EXPECT_EQ(load_memory(transaction_bytes({{14, 1, huge}})), -4);
 }
 
 TEST(Reader, TrailingBytesAfterTheLastRecordAreIgnored) {
     std::string bytes = transaction_bytes({type2_fixture(0)});
-    EXPECT_EQ(read_memory(bytes), 0);
-    EXPECT_EQ(read_memory(bytes + "\r\ntrailing garbage"), 0);
+    EXPECT_EQ(load_memory(bytes), 0);
+    EXPECT_EQ(load_memory(bytes + "\r\ntrailing garbage"), 0);
 }
 
 TEST(Reader, FileErrors) {
     owned<transaction> t;
     EXPECT_EQ(read_transaction_file("/nonexistent/folder/file.an2", t.out()), -4);
     EXPECT_EQ(read_file("<?xml version=\"1.0\"?><itl:PackageInformationExchange/>", t), -308);
-    EXPECT_EQ(read_memory("<?xml version=\"1.0\"?>"), -4);  // memory has no XML test: the tag fails
+    EXPECT_EQ(load_memory("<?xml version=\"1.0\"?>"), -4);  // memory has no XML test: the tag fails
     EXPECT_EQ(read_file("", t), -3);
 }

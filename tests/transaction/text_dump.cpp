@@ -1,6 +1,7 @@
 // The text dump: one line per item, image data in side files.
-#include "support/transaction_bytes.h"
 #include "support/corpus.h"
+#include "support/load_transaction.h"
+#include "support/transaction_bytes.h"
 #include "transaction/owned.h"
 #include "transaction/reader.h"
 #include "transaction/text_dump.h"
@@ -40,9 +41,7 @@ TEST(TextDump, LinesAndSideFiles) {
                                            {7, 3, binary_record_b(3, 2, 1, 0, "cd")},
                                            type2_fixture(0, {{1000, "wide"}})});
     owned<transaction> t;
-    ASSERT_EQ(alloc_transaction(t.out()), 0);
-    memory_source src = make_memory_source(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    ASSERT_EQ(read_transaction_memory(&src, t.get()), 0);
+    ASSERT_EQ(load_memory(bytes, t), 0);
 
     temp_dir dir;
     std::string dump = dir.file("dump.txt");
@@ -74,9 +73,7 @@ TEST(TextDump, LinesAndSideFiles) {
 TEST(TextDump, UnwritablePaths) {
     std::string bytes = transaction_bytes({type14_fixture(1, 1, 1, "NONE", "p")});
     owned<transaction> t;
-    ASSERT_EQ(alloc_transaction(t.out()), 0);
-    memory_source src = make_memory_source(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    ASSERT_EQ(read_transaction_memory(&src, t.get()), 0);
+    ASSERT_EQ(load_memory(bytes, t), 0);
     temp_dir dir;
     EXPECT_EQ(write_text_dump((dir.path() + "/no/such/dump.txt").c_str(), t.get(), dir.path().c_str()), -2);
     EXPECT_EQ(write_text_dump(dir.file("dump.txt").c_str(), t.get(), (dir.path() + "/no/such").c_str()), -3);

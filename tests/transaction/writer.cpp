@@ -1,5 +1,6 @@
 // Writing trees back: byte-for-byte round trips, the flags the writer follows, safe replacement.
 #include "support/corpus.h"
+#include "support/load_transaction.h"
 #include "support/transaction_bytes.h"
 #include "transaction/owned.h"
 #include "transaction/reader.h"
@@ -18,12 +19,6 @@ namespace {
 std::string file_text(const std::string& path) {
     auto bytes = read_file_bytes(path);
     return std::string(bytes.begin(), bytes.end());
-}
-
-int load(const std::string& bytes, owned<transaction>& t) {
-    if (alloc_transaction(t.out())) return -1000;
-    memory_source src = make_memory_source(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    return read_transaction_memory(&src, t.get());
 }
 
 }  // namespace
@@ -46,7 +41,7 @@ TEST(Writer, RoundTripIsByteForByte) {
     std::string input = "01.001:" + std::to_string(size) + t1_body + bytes.substr(type1_end);
 
     owned<transaction> t;
-    ASSERT_EQ(load(input, t), 0);
+    ASSERT_EQ(load_memory(input, t), 0);
     temp_dir dir;
     std::string out = dir.file("out.an2");
     ASSERT_EQ(write_transaction_file(out.c_str(), t.get()), 0);
