@@ -2,25 +2,32 @@
 
 #include "app/about_dlg.h"
 #include "app/dialog_units.h"
+#include "app/image_clipboard.h"
+#include "app/image_control.h"
 #include "app/info_lists.h"
 #include "app/load_messages.h"
+#include "app/options_dlg.h"
+#include "app/overlay_painter.h"
 #include "app/user_messages.h"
 #include "app/viewer_icons.h"
 
 #include "NIST.h"
 
 #include <QButtonGroup>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -79,7 +86,7 @@ void CLathmereDlg::CreateMenu() {
     connect(open, &QAction::triggered, this, &CLathmereDlg::OnFileOpen);
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
-    add(tools, "&Options", ID_TOOLS_OPTIONS);
+    connect(add(tools, "&Options", ID_TOOLS_OPTIONS), &QAction::triggered, this, &CLathmereDlg::OnOptions);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     add(help, "&Check for Updates", ID_HELP_CHECK_FOR_UPDATES)->setIcon(viewer_icon(viewer_image::update));
@@ -126,6 +133,14 @@ void CLathmereDlg::CreateControls() {
     tabControl_->setUsesScrollButtons(true);
     tabControl_->setElideMode(Qt::ElideNone);
     connect(tabControl_, &QTabWidget::currentChanged, this, &CLathmereDlg::OnTabSelChange);
+
+    // The image lies over the tab control, placed by FitImageControl whenever the control or its
+    // tab strip changes size.
+    imageControl_ = new CImageControl(tabControl_);
+    imageControl_->setObjectName(QStringLiteral("imageControl"));
+    imageControl_->hide();
+    tabControl_->installEventFilter(this);
+    tabControl_->tabBar()->installEventFilter(this);
 
     auto* radioRow = new QHBoxLayout;
     radioRow->setContentsMargins(0, 0, 0, 0);
@@ -221,6 +236,7 @@ void CLathmereDlg::LoadFile(const QByteArray& path) {
     currentTab_ = 0;
     ClearTabs();
     tabs_ = record_tab_table();
+    ClearShownBitmap();
 
     if (status != 0) {
         shownRecord_ = {0, 0};
@@ -255,9 +271,78 @@ void CLathmereDlg::FillRecordInfoList(int recordType, int recordIndex) {
     AppendRows(record_info_rows(nist_, recordType, recordIndex));
 }
 
-// The image pane that draws the record arrives with the image decoding; until then the window
-// keeps which record is on show.
-void CLathmereDlg::ShowRecordImage(int recordType, int recordIndex) { shownRecord_ = {recordType, recordIndex}; }
+// The overlay colours are read here, so a change in Tools > Options shows from the next image on.
+void CLathmereDlg::ShowRecordImage(int recordType, int recordIndex) {
+    shownRecord_ = {recordType, recordIndex};
+    shown_ = RecordImageWithOverlays(nist_, recordType, recordIndex, overlay_colours_of(settings_));
+    imageControl_->setPicture(shown_.image);
+    FitImageControl();
+}
+
+void CLathmereDlg::ClearShownBitmap() {
+    shown_ = shown_bitmap();
+    imageControl_->setPicture(QImage());
+    FitImageControl();
+}
+
+void CLathmereDlg::FitImageControl() {
+    if (!tabControl_ || !imageControl_) return;
+    const int selected = tabControl_->currentIndex();
+    const bool showing = selected >= 0 && selected < tabs_.tabCount() && tabs_.tabRecordType(selected) != 0 &&
+                         !shown_.image.isNull();
+    const QTabBar* strip = tabControl_->tabBar();
+    const QRect item = strip->tabRect(0).translated(strip->pos());
+    const QRect place =
+        showing ? image_control_rect(tabControl_->size(), item.bottom() + 1, item.height(), shown_.image.size()) : QRect();
+    imageControl_->setGeometry(place);
+    imageControl_->setVisible(!place.isEmpty());
+    if (!place.isEmpty()) imageControl_->raise();
+}
+
+bool CLathmereDlg::eventFilter(QObject* watched, QEvent* event) {
+    const bool placeChanged = event->type() == QEvent::Resize || event->type() == QEvent::Move;
+    if (placeChanged && (watched == tabControl_ || (tabControl_ && watched == tabControl_->tabBar()))) FitImageControl();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CLathmereDlg::contextMenuEvent(QContextMenuEvent* event) {
+    OnContextMenu(event->globalPos());
+    event->accept();
+}
+
+// The edges of the image belong to it.
+void CLathmereDlg::OnContextMenu(const QPoint& globalPos) {
+    if (!imageControl_->isVisible()) return;
+    const QPoint topLeft = imageControl_->mapToGlobal(QPoint(0, 0));
+    const QRect area(topLeft, imageControl_->size() + QSize(1, 1));
+    if (!area.contains(globalPos)) return;
+
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Copy to clipboard"))->setData(static_cast<int>(ID_COPY_TO_CLIPBOARD));
+    menu.addAction(QStringLiteral("Save as original format"))->setData(static_cast<int>(ID_SAVE_ORIGINAL_FORMAT));
+    const QAction* chosen = menu.exec(globalPos);
+    if (!chosen) return;
+    if (chosen->data().toInt() == ID_COPY_TO_CLIPBOARD)
+        OnCopyToClipboard();
+    else
+        SaveStoredImage();
+}
+
+void CLathmereDlg::OnCopyToClipboard() { CopyShownBitmap(shown_); }
+
+// The stored bytes of the record on show, under the name the user gives as it is; a failed write
+// is not reported.
+void CLathmereDlg::SaveStoredImage() {
+    if (tabs_.tabCount() == 0) return;
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return;
+    nist_.SaveBinaryImage(tabs_.tabRecordType(currentTab_), tabs_.tabRecordIndex(currentTab_),
+                          QFile::encodeName(chosen.first()).constData());
+}
 
 void CLathmereDlg::OnFileInfoClicked() {
     ClearList();
@@ -294,6 +379,12 @@ void CLathmereDlg::OnFileOpen() {
 void CLathmereDlg::OnAbout() {
     CAboutDlg about(this);
     about.exec();
+}
+
+// The new settings are stored by the dialog; the image on show keeps its colours.
+void CLathmereDlg::OnOptions() {
+    optionsDlg options(settings_, this);
+    if (options.exec() == QDialog::Accepted) settings_ = options.settings();
 }
 
 void CLathmereDlg::dragEnterEvent(QDragEnterEvent* event) {

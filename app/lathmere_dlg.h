@@ -3,6 +3,7 @@
 // It only arranges and reacts: tabs, rows and labels come from plain functions.
 #pragma once
 
+#include "app/record_image.h"
 #include "app/record_tabs.h"
 #include "app/viewer_settings.h"
 
@@ -22,6 +23,7 @@ class QTreeWidget;
 
 namespace lathmere::app {
 
+class CImageControl;
 struct list_row;
 
 // Menu commands, numbered as the program has always numbered them.
@@ -33,6 +35,9 @@ enum menu_command {
     ID_FILE_PRINT_TEN_PRINT_CARD = 32776,
     ID_TOOLS_OPTIONS = 32777,
 };
+
+// Commands of the context menu over the image.
+enum image_command { ID_COPY_TO_CLIPBOARD = 1, ID_SAVE_ORIGINAL_FORMAT = 2 };
 
 // Caption of the window before any file is loaded.
 extern const char* const main_caption;
@@ -60,10 +65,23 @@ public:
     const record_tab_table& tabTable() const { return tabs_; }
     // Type and index of the record whose image is on show; type 0 when none.
     std::pair<int, int> shownRecord() const { return shownRecord_; }
+    // The bitmap on show, overlay included; a null image when none.
+    const shown_bitmap& shownBitmap() const { return shown_; }
+    // The settings as read at start and changed by Tools > Options.
+    const viewer_settings& settings() const { return settings_; }
+
+    // Context menu at a point in screen coordinates: shown only over the image, then the chosen
+    // command carried out.
+    void OnContextMenu(const QPoint& globalPos);
+    // The two commands of that menu.
+    void OnCopyToClipboard();
+    void SaveStoredImage();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateMenu();
@@ -79,9 +97,12 @@ private:
     void FillFileInfoList();
     void FillRecordInfoList(int recordType, int recordIndex);
     void ShowRecordImage(int recordType, int recordIndex);
+    void ClearShownBitmap();
+    void FitImageControl();
 
     void OnFileOpen();
     void OnAbout();
+    void OnOptions();
     void OnFileInfoClicked();
     void OnRecordInfoClicked();
     void OnTabSelChange(int index);
@@ -92,9 +113,11 @@ private:
     record_tab_table tabs_;
     int currentTab_ = 0;
     std::pair<int, int> shownRecord_{0, 0};
+    shown_bitmap shown_;
 
     QTreeWidget* list_ = nullptr;         // 1000
     QTabWidget* tabControl_ = nullptr;    // 1001
+    CImageControl* imageControl_ = nullptr;  // 1002, over the tab control
     QRadioButton* fileInfo_ = nullptr;    // 1003
     QRadioButton* recordInfo_ = nullptr;  // 1004
     QAction* printImage_ = nullptr;

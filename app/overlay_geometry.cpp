@@ -1,8 +1,10 @@
 #include "overlay_geometry.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace overlay {
 
@@ -12,13 +14,17 @@ namespace {
 constexpr float units_per_pixel = 5.0761423f;
 constexpr double degrees_to_radians = 0.017453292519944444;
 constexpr int mirror_height = 3900;
+// Positions read with "%d" can be anything; scaled ones are held within this bound, far outside
+// any image, so that no later arithmetic on them overflows.
+constexpr float position_limit = 1 << 28;
 
 int count_of(const record_reader& reader, int count_field, int list_field, bool* present) {
     const char* text = reader.item(count_field, 0, 0);
     *present = text != nullptr;
     if (!text) return 0;
-    int n = std::atoi(text);
-    return std::clamp(n, 0, std::max(0, reader.subfield_count(list_field)));
+    const long n = std::strtol(text, nullptr, 10);
+    const long subfields = std::max(0, reader.subfield_count(list_field));
+    return static_cast<int>(std::clamp(n, 0L, subfields));
 }
 
 bool scan_pair(const char* text, point* out) {
@@ -28,9 +34,13 @@ bool scan_pair(const char* text, point* out) {
     return true;
 }
 
-int to_units(int value) { return static_cast<int>(static_cast<float>(value) * units_per_pixel); }
+int bounded(float value) { return static_cast<int>(std::clamp(value, -position_limit, position_limit)); }
+int to_units(int value) { return bounded(static_cast<float>(value) * units_per_pixel); }
 int to_units_mirrored(int value) {
-    return static_cast<int>(-static_cast<float>(value) * units_per_pixel + static_cast<float>(mirror_height));
+    return bounded(-static_cast<float>(value) * units_per_pixel + static_cast<float>(mirror_height));
+}
+int doubled(int degrees) {
+    return static_cast<int>(std::clamp(2LL * degrees, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
 }
 
 void read_block1(const record_reader& reader, type9_overlay& out) {
@@ -69,7 +79,15 @@ void read_block2(const record_reader& reader, type9_overlay& out) {
     if (scan_pair(reader.item(22, 0, 0), &p)) out.delta = point{p.x, mirror_height - p.y};
 }
 
-bool scan_int(const char* text, int* out) { return text && std::sscanf(text, "%d", out) == 1; }
+// What "%d" reads, with numbers beyond an int held at its limits instead of left undefined.
+bool scan_int(const char* text, int* out) {
+    if (!text) return false;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text) return false;
+    *out = static_cast<int>(std::clamp(value, static_cast<long>(INT_MIN), static_cast<long>(INT_MAX)));
+    return true;
+}
 
 // Core or delta of the last block: x in item 0, y in item 1, both in pixels to be scaled.
 void read_scaled_point(const record_reader& reader, int field, std::optional<point>& out) {
@@ -89,7 +107,7 @@ void read_block3(const record_reader& reader, type9_overlay& out) {
         if (!scan_int(reader.item(137, i, 1), &x) || !scan_int(reader.item(137, i, 2), &y) ||
             !scan_int(reader.item(137, i, 3), &theta))
             continue;
-        out.minutiae.push_back({to_units(x), to_units_mirrored(y), theta * 2});
+        out.minutiae.push_back({to_units(x), to_units_mirrored(y), doubled(theta)});
     }
     read_scaled_point(reader, 139, out.core);
     read_scaled_point(reader, 140, out.delta);

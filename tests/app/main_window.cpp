@@ -87,24 +87,6 @@ bool drop_urls(CLathmereDlg& w, const QList<QUrl>& urls) {
     return drop.isAccepted();
 }
 
-// Runs `act` on the first modal dialog of type T once it is up, while `trigger` blocks in it.
-template <typename T>
-void with_modal(const std::function<void()>& trigger, const std::function<void(T*)>& act) {
-    bool done = false;
-    QObject timers;  // pending polls end with it
-    std::function<void()> poll = [&] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            act(dialog);
-            done = true;
-        } else {
-            QTimer::singleShot(10, &timers, poll);
-        }
-    };
-    QTimer::singleShot(0, &timers, poll);
-    trigger();
-    EXPECT_TRUE(done);
-}
-
 class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override { reset_viewer_settings(); }

@@ -113,3 +113,24 @@ TEST(OverlayGeometry, FitKeepsTheAspectAndTouchesOneSide) {
         EXPECT_EQ(s.height, c.eh) << c.w << "x" << c.h;
     }
 }
+
+TEST(OverlayGeometry, NumbersBeyondAnyImageStayFarOutsideWithoutOverflowing) {
+    fake_record r;
+    r.items[{136, 0, 0}] = "99999999999999999999999";
+    r.items[{137, 0, 1}] = "2147483647";
+    r.items[{137, 0, 2}] = "-99999999999";
+    r.items[{137, 0, 3}] = "2147483647";
+    r.items[{139, 0, 0}] = "-2147483648";
+    r.items[{139, 0, 1}] = "2147483647";
+    auto o = read_type9_overlay(r.reader());
+    ASSERT_EQ(o.minutiae.size(), 1u);
+    ASSERT_TRUE(o.core);
+    auto s = overlay_shapes(o);
+    ASSERT_EQ(s.circles.size(), 2u);
+    EXPECT_GT(s.circles[0].left, 10000000);
+    EXPECT_GT(s.circles[0].bottom, 10000000);
+    EXPECT_LT(s.circles[1].left, -10000000);
+    EXPECT_LT(s.circles[1].bottom, -10000000);
+    // Every line stays beside its circle.
+    for (const segment& line : s.lines) EXPECT_LT(std::abs(line.x2 - line.x1), 30);
+}

@@ -8,9 +8,11 @@
 
 #include <QApplication>
 #include <QSettings>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -47,6 +49,32 @@ inline ::testing::Environment* const qt_environment_instance = ::testing::AddGlo
 
 // The viewer's settings store for this run, emptied.
 inline void reset_viewer_settings() { QSettings("Quillfen Systems", "Lathmere").clear(); }
+
+// Runs `act` on the first widget of type T that `find` returns once it is up, while `trigger`
+// blocks in it; true when that happened.
+template <typename T>
+bool with_blocking(const std::function<QWidget*()>& find, const std::function<void()>& trigger,
+                   const std::function<void(T*)>& act) {
+    bool done = false;
+    QObject timers;  // pending polls end with it
+    std::function<void()> poll = [&] {
+        if (auto* widget = qobject_cast<T*>(find())) {
+            act(widget);
+            done = true;
+        } else {
+            QTimer::singleShot(10, &timers, poll);
+        }
+    };
+    QTimer::singleShot(0, &timers, poll);
+    trigger();
+    return done;
+}
+
+// Runs `act` on the first modal dialog of type T once it is up, while `trigger` blocks in it.
+template <typename T>
+void with_modal(const std::function<void()>& trigger, const std::function<void(T*)>& act) {
+    EXPECT_TRUE(with_blocking<T>([] { return QApplication::activeModalWidget(); }, trigger, act));
+}
 
 // Records the message boxes shown while it lives, in place of showing them.
 class message_recorder {
