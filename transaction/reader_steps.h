@@ -3,6 +3,7 @@
 
 #include "transaction/byte_source.h"
 #include "transaction/model.h"
+#include "transaction/owned.h"
 
 namespace lathmere {
 
@@ -11,6 +12,8 @@ int read_type1_record(byte_source* src, record** out, int* version);
 int read_record(byte_source* src, int type, record** out);
 
 // Tagged records.
+// A new record of the type with its LEN field read (not yet appended): the LEN's separator or a code.
+int start_tagged_record(byte_source* src, int type, owned<record>& r, owned<field>& len);
 int read_tagged_record(byte_source* src, int type, record** out);
 int read_remaining_fields(byte_source* src, record* r);
 int read_field(byte_source* src, int remaining, field** out);

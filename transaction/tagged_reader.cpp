@@ -213,16 +213,22 @@ int read_remaining_fields(byte_source* src, record* r) {
     return sep;
 }
 
-int read_tagged_record(byte_source* src, int type, record** out) {
-    owned<record> r;
+int start_tagged_record(byte_source* src, int type, owned<record>& r, owned<field>& len) {
     if (int rc = alloc_record(r.out()); rc) return rc;
-    owned<field> len;
     int len_value = 0;
     int sep = read_len_field(src, 1, len.out(), &len_value);
     if (sep < 0) return sep;
     if (len->record_type != type) return -2;
     r->type = type;
     r->declared_length = len_value;
+    return sep;
+}
+
+int read_tagged_record(byte_source* src, int type, record** out) {
+    owned<record> r;
+    owned<field> len;
+    int sep = start_tagged_record(src, type, r, len);
+    if (sep < 0) return sep;
     if (sep == FS) {
         r->ends_with_fs = 1;
         r->byte_count += 1;

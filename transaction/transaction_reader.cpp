@@ -40,15 +40,9 @@ long long src_bytes_left(byte_source* src) {
 
 int read_type1_record(byte_source* src, record** out, int* version) {
     owned<record> r;
-    if (int rc = alloc_record(r.out()); rc) return rc;
-
     owned<field> len;
-    int len_value = 0;
-    int sep = read_len_field(src, 1, len.out(), &len_value);
+    int sep = start_tagged_record(src, 1, r, len);
     if (sep < 0) return sep;
-    if (len->record_type != 1) return -2;
-    r->type = 1;
-    r->declared_length = len_value;
     if (sep != GS) return -3;
     if (append_field(r.get(), len.get())) return -2;
     len.release();

@@ -24,8 +24,10 @@ std::string encode_jpeg(const picture& p, int quality, int ppi) {
     cinfo.in_color_space = p.channels == 3 ? JCS_RGB : JCS_GRAYSCALE;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
-    cinfo.density_unit = 1;
-    cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(ppi);
+    if (ppi > 0) {
+        cinfo.density_unit = 1;
+        cinfo.X_density = cinfo.Y_density = static_cast<UINT16>(ppi);
+    }
     jpeg_start_compress(&cinfo, TRUE);
     size_t stride = static_cast<size_t>(p.width) * p.channels;
     while (cinfo.next_scanline < cinfo.image_height) {

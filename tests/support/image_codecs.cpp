@@ -1,5 +1,7 @@
 #include "support/image_codecs.h"
 
+#include "sample/sample_encoders.h"
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -85,29 +87,12 @@ picture gradient_picture(int width, int height, int channels) {
 }
 
 std::string encode_jpeg(const picture& p, int quality) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = static_cast<JDIMENSION>(p.width);
-    cinfo.image_height = static_cast<JDIMENSION>(p.height);
-    cinfo.input_components = p.channels;
-    cinfo.in_color_space = p.channels == 3 ? JCS_RGB : JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        auto* row = const_cast<JSAMPROW>(p.samples.data() + static_cast<size_t>(cinfo.next_scanline) * p.width * p.channels);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    std::string out(reinterpret_cast<char*>(buffer), size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return out;
+    sample::picture source;
+    source.width = p.width;
+    source.height = p.height;
+    source.channels = p.channels;
+    source.pixels = p.samples;
+    return sample::encode_jpeg(source, quality, 0);
 }
 
 std::string encode_png(const picture& p, int colour_type, int bit_depth) {
