@@ -11,33 +11,43 @@
 namespace lathmere {
 
 struct bit_buffer {
-    std::uint64_t bits = 0;  // unread bits, most significant first
-    int count = 0;           // how many of them are valid (always a multiple of 8 after a byte boundary reset)
+    // Unread bits, most significant first. Below the valid ones there may be copies of the data
+    // bits that follow them, never anything else, so filling can OR bytes in again.
+    std::uint64_t bits = 0;
+    int count = 0;  // how many bits are valid (at most 63)
     byte_cursor* cur = nullptr;
 };
 
-// Tops the buffer up to at least 57 bits, or as far as the data goes before a marker or the end.
+// Eight bytes as one big-endian number.
+inline std::uint64_t load_big_endian64(const unsigned char* p) {
+    std::uint64_t word;
+    __builtin_memcpy(&word, p, sizeof word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    word = __builtin_bswap64(word);
+#endif
+    return word;
+}
+
+// Tops the buffer up to at least 56 bits, or as far as the data goes before a marker or the end.
 inline void bit_buffer_fill(bit_buffer& b) {
     const unsigned char* next = b.cur->next;
     const unsigned char* end = b.cur->end;
-    // Whole words at once while they hold no 0xFF byte (the usual case), byte by byte otherwise.
-    if (b.count <= 56 && end - next >= 8) {
-        std::uint64_t word = 0;
-        for (int i = 0; i < 8; ++i) word = (word << 8) | next[i];
-        const int take = (64 - b.count) >> 3;
-        const std::uint64_t mask = take == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * take)) - 1;
-        const std::uint64_t taken = take == 8 ? word : word >> (64 - 8 * take);
-        // A 0xFF byte among those taken is a zero byte of the inverted word.
-        const std::uint64_t inverted = ~taken & mask;
-        const bool has_ff = ((inverted - 0x0101010101010101ULL) & ~inverted & 0x8080808080808080ULL & mask) != 0;
-        if (!has_ff) {
-            b.bits |= taken << (64 - b.count - 8 * take);
-            b.count += 8 * take;
+    // While the next 8 bytes hold no 0xFF (the usual case) they go in as one word, of which whole
+    // bytes up to 63 bits count; the rest are the data bits that follow, which the next fill ORs
+    // in again. Byte by byte otherwise.
+    if (end - next >= 8) {
+        const std::uint64_t word = load_big_endian64(next);
+        // A 0xFF byte is a zero byte of the inverted word.
+        const std::uint64_t inverted = ~word;
+        if (((inverted - 0x0101010101010101ULL) & ~inverted & 0x8080808080808080ULL) == 0) {
+            b.bits |= word >> b.count;
+            const int take = (63 - b.count) >> 3;
             b.cur->next = next + take;
+            b.count += 8 * take;
             return;
         }
     }
-    while (b.count <= 56) {
+    while (b.count <= 55) {
         if (next == end) break;
         unsigned byte = *next;
         if (byte == 0xFF) {

@@ -10,7 +10,7 @@ constexpr int wsq_err_segment = -2;            // bad Huffman segment, "NIST_COM
 constexpr int wsq_err_table_alloc = -3;        // memory for Huffman counts or the "NIST_COM" list
 constexpr int wsq_err_too_many_values = -4;    // a Huffman table with more than 257 values; memory for the comment list
 constexpr int wsq_err_values_alloc = -5;       // memory for Huffman values
-constexpr int wsq_err_coefficient_alloc = -20; // memory for the coefficients (reused as the synthesis scratch plane)
+constexpr int wsq_err_coefficient_alloc = -20; // memory for the coefficients (dequantized in place)
 constexpr int wsq_err_raster_alloc = -21;      // memory for the output raster
 constexpr int wsq_err_no_byte = -39;           // the stream ended inside a byte read
 constexpr int wsq_err_short = -40;             // the stream ended inside a value
@@ -21,12 +21,12 @@ constexpr int wsq_err_dimensions = -53;        // width or height 0, or more pix
 constexpr int wsq_err_not_soi = -88;           // the stream does not start with SOI
 constexpr int wsq_err_marker_before_frame = -89;
 constexpr int wsq_err_marker_before_block = -90;
-constexpr int wsq_err_marker_no_ff = -91;      // a marker not starting with 0xFF; also memory for the coefficient plane
+constexpr int wsq_err_marker_no_ff = -91;      // a marker not starting with 0xFF
 constexpr int wsq_err_marker_range = -92;      // a marker outside 0xFFA0..0xFFA8; also no quantization table
 constexpr int wsq_err_table_marker = -93;      // a table marker that is not DTT, DQT, DHT or COM (DRT included)
 constexpr int wsq_err_no_lo_filter = -95;      // no transform table (low-pass filter) at synthesis
 constexpr int wsq_err_no_hi_filter = -96;      // no transform table (high-pass filter) at synthesis
-constexpr int wsq_err_scratch_alloc = -97;     // memory for the synthesis line buffers
+constexpr int wsq_err_scratch_alloc = -97;     // memory for the synthesis (node outputs and line buffers)
 
 // Largest number of pixels accepted, refused before any image-sized allocation.
 constexpr long long wsq_max_pixels = 1LL << 26;

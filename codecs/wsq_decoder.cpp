@@ -10,9 +10,8 @@
 #include "codecs/wsq_frame.h"
 #include "codecs/wsq_huffman_blocks.h"
 #include "codecs/wsq_nist_com.h"
-#include "codecs/wsq_output.h"
 #include "codecs/wsq_quantization.h"
-#include "codecs/wsq_synthesis.h"
+#include "codecs/wsq_reconstruction.h"
 #include "codecs/wsq_tables.h"
 #include "codecs/wsq_trees.h"
 
@@ -54,20 +53,15 @@ int wsq_decode_mem(unsigned char** raster, int* width, int* height, int* depth, 
     build_wavelet_tree(ctx->wavelet_tree, w, h);
     build_quant_tree(ctx->quant_tree, w, h);
 
-    // Four bytes a sample: first the quantized coefficients (with one spare entry), then the
-    // synthesis scratch plane.
-    malloc_ptr<void> samples(std::calloc(pixels + 1, 4));
-    if (!samples) return wsq_err_coefficient_alloc;
-    auto* coefficients = static_cast<std::int32_t*>(samples.get());
-    if (int rc = decode_huffman_blocks(ctx.get(), coefficients, cur); rc != 0) return rc;
-    malloc_ptr<float> plane(static_cast<float*>(std::malloc(pixels * sizeof(float))));
-    if (!plane) return wsq_err_marker_no_ff;
-    if (int rc = dequantize(plane.get(), coefficients, *ctx); rc != 0) return rc;
-    if (int rc = reconstruct_image(plane.get(), static_cast<float*>(samples.get()), *ctx); rc != 0) return rc;
-
-    auto* out = static_cast<unsigned char*>(std::malloc(pixels));
-    if (out == nullptr) return wsq_err_raster_alloc;
-    convert_to_bytes(out, plane.get(), pixels, ctx->frame.scale, ctx->frame.shift);
+    // The quantized coefficients, then (in place) their dequantized values.
+    malloc_ptr<std::int32_t> coefficients(static_cast<std::int32_t*>(
+        std::malloc((pixels + wsq_coefficient_padding) * sizeof(std::int32_t))));
+    if (!coefficients) return wsq_err_coefficient_alloc;
+    if (int rc = decode_huffman_blocks(ctx.get(), coefficients.get(), cur); rc != 0) return rc;
+    auto* values = reinterpret_cast<float*>(coefficients.get());
+    if (int rc = dequantize(values, coefficients.get(), *ctx); rc != 0) return rc;
+    unsigned char* out = nullptr;
+    if (int rc = reconstruct_image(&out, values, *ctx); rc != 0) return rc;
 
     *raster = out;
     *width = w;

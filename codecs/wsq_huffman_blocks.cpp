@@ -1,11 +1,13 @@
 #include "codecs/wsq_huffman_blocks.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "codecs/bit_buffer.h"
 #include "codecs/huffman.h"
 #include "codecs/markers.h"
 #include "codecs/wsq.h"
+#include "codecs/wsq_quantization.h"
 #include "codecs/wsq_tables.h"
 
 namespace lathmere {
@@ -72,9 +74,11 @@ inline int take_bits(std::uint32_t* value, int n, bit_buffer& b) {
     return 0;
 }
 
-inline int zero_run(std::size_t run, block_state& s) {
+inline int zero_run(std::size_t run, std::int32_t* coefficients, block_state& s) {
+    if (s.written + run > s.limit) return wsq_err_coefficients;
+    std::memset(coefficients + s.written, 0, run * sizeof(std::int32_t));
     s.written += run;
-    return s.written > s.limit ? wsq_err_coefficients : 0;
+    return 0;
 }
 
 inline int coefficient(std::int32_t value, std::int32_t* coefficients, block_state& s) {
@@ -86,7 +90,7 @@ inline int coefficient(std::int32_t value, std::int32_t* coefficients, block_sta
 // Acts on one symbol: runs of zeros, coefficients in the symbol itself or in 8 or 16 extra bits.
 inline int act_on_symbol(int symbol, std::int32_t* coefficients, block_state& s, bit_buffer& b) {
     if (symbol >= 107 && symbol <= 254) return coefficient(symbol - 180, coefficients, s);
-    if (symbol >= 1 && symbol <= 100) return zero_run(static_cast<std::size_t>(symbol), s);
+    if (symbol >= 1 && symbol <= 100) return zero_run(static_cast<std::size_t>(symbol), coefficients, s);
     std::uint32_t extra = 0;
     switch (symbol) {
     case 101:
@@ -103,67 +107,91 @@ inline int act_on_symbol(int symbol, std::int32_t* coefficients, block_state& s,
         return wsq_err_symbol;
     }
     auto value = static_cast<std::int32_t>(extra);
-    if (symbol == 105 || symbol == 106) return zero_run(extra, s);
+    if (symbol == 105 || symbol == 106) return zero_run(extra, coefficients, s);
     return coefficient((symbol == 102 || symbol == 104) ? -value : value, coefficients, s);
 }
 
-// What a symbol without extra bits does: write value at the next position (a zero for a run,
-// harmless since the buffer starts zeroed and has one spare entry) and move on by advance.
-// Symbols that take extra bits, and the invalid 0 and 255, are marked slow.
-struct symbol_action {
-    std::int16_t value;
-    std::uint8_t advance;
-    std::uint8_t coefficient;  // 1 for a single coefficient, 0 for a run of zeros
-    bool slow;
+// What a code of at most huffman_lookup_bits bits does, by those next bits of the data, when its
+// symbol takes no extra bits: the code length in bits 0-5 (so that the entry itself can be the
+// shift count), bit 6 set for a single coefficient (clear for a run of zeros), how many
+// coefficients it stands for in bits 8-15 and the coefficient in bits 16-31. 0 for a longer code,
+// a symbol with extra bits, or an invalid symbol.
+struct fast_codes {
+    std::uint32_t entry[1 << huffman_lookup_bits];
 };
 
-constexpr symbol_action action_of(int symbol) {
-    if (symbol >= 1 && symbol <= 100) return {0, static_cast<std::uint8_t>(symbol), 0, false};
-    if (symbol >= 107 && symbol <= 254) return {static_cast<std::int16_t>(symbol - 180), 1, 1, false};
-    return {0, 0, 0, true};
+constexpr std::uint32_t fast_coefficient = 64;
+
+constexpr std::uint32_t fast_entry(unsigned length, int symbol) {
+    if (symbol >= 1 && symbol <= 100) return length | static_cast<std::uint32_t>(symbol) << 8;
+    if (symbol >= 107 && symbol <= 254)
+        return length | fast_coefficient | 1u << 8 | static_cast<std::uint32_t>(symbol - 180) << 16;
+    return 0;
 }
 
-struct action_table {
-    symbol_action entry[256];
-    constexpr action_table() : entry{} {
-        for (int i = 0; i < 256; ++i) entry[i] = action_of(i);
+void build_fast_codes(fast_codes* fast, const huffman_decoder& decoder) {
+    for (int i = 0; i < (1 << huffman_lookup_bits); ++i) {
+        const unsigned entry = decoder.lookup[i];
+        fast->entry[i] = entry == 0 ? 0 : fast_entry(entry >> 8, static_cast<int>(entry & 0xFF));
     }
-};
+}
 
-constexpr action_table symbol_actions;
+// Zeros for at least n coefficients from p, 16 at a time: the buffer has room for them past its end.
+inline void zeros_ahead(std::int32_t* p, std::size_t n) {
+    std::size_t i = 0;
+    do {
+        std::memset(p + i, 0, 16 * sizeof(std::int32_t));
+        i += 16;
+    } while (i < n);
+}
+
+// One symbol whose code the fast table resolves, while 32 bits are buffered (so that a code and
+// its extra bits would all be data): 1 when taken, 0 when the symbol needs the general path, or a
+// failure.
+inline int take_fast_symbol(const fast_codes& fast, bit_buffer& b, std::int32_t* coefficients, block_state& s) {
+    if (b.count < 32) return 0;
+    const std::uint32_t e = fast.entry[b.bits >> (64 - huffman_lookup_bits)];
+    if (e == 0) return 0;
+    if (s.written > s.limit) return wsq_err_coefficients;
+    b.bits <<= e & 63;
+    b.count -= static_cast<int>(e & 63);
+    // A coefficient at position width * height, or a run past the limit, is refused; a single
+    // coefficient past the limit is caught at the next symbol.
+    const std::size_t advance = (e >> 8) & 0xFF;
+    if (s.written + advance > ((e & fast_coefficient) != 0 ? s.total : s.limit)) return wsq_err_coefficients;
+    zeros_ahead(coefficients + s.written, advance);
+    coefficients[s.written] = static_cast<std::int16_t>(e >> 16);
+    s.written += advance;
+    return 1;
+}
 
 // Symbols of one block until its data ends in front of a marker (returns 1) or a failure. While
 // 32 bits are buffered, a code and its extra bits are all data and are taken without checks; near
 // a marker or the end of the stream each step goes through the exact, checked readers.
-int decode_block_data(const huffman_decoder& decoder, bit_buffer& b, std::int32_t* coefficients, block_state& s) {
+int decode_block_data(const huffman_decoder& decoder, const fast_codes& fast, bit_buffer& b,
+                      std::int32_t* coefficients, block_state& s) {
     for (;;) {
-        if (b.count < 32) bit_buffer_fill(b);
+        bit_buffer_fill(b);
+        // Up to four symbols a fill: codes of the fast table take at most 9 bits each and a fill
+        // leaves at least 56 while the data goes on, so usually all four still find 32.
+        const bool data_goes_on = b.count >= 56;
+        int taken = take_fast_symbol(fast, b, coefficients, s);
+        if (taken > 0) taken = take_fast_symbol(fast, b, coefficients, s);
+        if (taken > 0) taken = take_fast_symbol(fast, b, coefficients, s);
+        if (taken > 0) taken = take_fast_symbol(fast, b, coefficients, s);
+        if (taken < 0) return taken;
+        if (taken > 0 || (data_goes_on && b.count < 32)) continue;
         int symbol = 0;
         if (b.count >= 32) {
-            unsigned entry = decoder.lookup[b.bits >> (64 - huffman_lookup_bits)];
-            int length = static_cast<int>(entry >> 8);
-            symbol = static_cast<int>(entry & 0xFF);
-            if (entry == 0) {
-                length = decode_symbol_peek16(&symbol, bit_buffer_peek(b, 16), decoder);
-                if (length < 0) return length;
-            }
+            const int length = decode_symbol_peek16(&symbol, bit_buffer_peek(b, 16), decoder);
+            if (length < 0) return length;
             bit_buffer_skip(b, length);
         } else {
             if (int rc = decode_symbol_buffered(&symbol, decoder, b); rc != 0) return rc;
             if (symbol < 0) return 1;
         }
         if (s.written > s.limit) return wsq_err_coefficients;
-        const symbol_action a = symbol_actions.entry[symbol];
-        if (a.slow) {
-            if (int rc = act_on_symbol(symbol, coefficients, s, b); rc != 0) return rc;
-            continue;
-        }
-        // A coefficient at position width * height, or a run past the limit, is refused; a single
-        // coefficient past the limit is caught at the next symbol.
-        if (s.written + a.coefficient > s.total) return wsq_err_coefficients;
-        coefficients[s.written] = a.value;
-        s.written += a.advance;
-        if (s.written > s.limit + a.coefficient) return wsq_err_coefficients;
+        if (int rc = act_on_symbol(symbol, coefficients, s, b); rc != 0) return rc;
     }
 }
 
@@ -174,6 +202,7 @@ int decode_huffman_blocks(wsq_context* ctx, std::int32_t* coefficients, byte_cur
     s.total = static_cast<std::size_t>(ctx->frame.width) * ctx->frame.height;
     s.limit = s.total;
     huffman_decoder decoder{};
+    fast_codes fast;
     bit_buffer bits;
     bits.cur = &cur;
 
@@ -182,18 +211,26 @@ int decode_huffman_blocks(wsq_context* ctx, std::int32_t* coefficients, byte_cur
     while (marker != wsq_eoi) {
         if (marker != 0) {
             if (int rc = start_block(ctx, marker, s, &decoder, cur); rc != 0) return rc;
+            build_fast_codes(&fast, decoder);
             bits.bits = 0;
             bits.count = 0;
             marker = 0;
         }
-        int rc = decode_block_data(decoder, bits, coefficients, s);
+        int rc = decode_block_data(decoder, fast, bits, coefficients, s);
         if (rc < 0) return rc;
         if (int taken = take_marker(&marker, s, cur); taken != 0) return taken;
     }
     // A stream that stops short would leave part of the image silently blank. Without a
     // quantization table the count is unknown, and dequantization refuses the stream.
-    if (!s.limit_set) return 0;
-    return s.written == s.limit ? 0 : wsq_err_coefficients;
+    if (s.limit_set && s.written != s.limit) return wsq_err_coefficients;
+    // What the stream did not supply and dequantization reads is 0 (a table read between blocks
+    // can change how many coefficients that is).
+    if (ctx->quant.defined) {
+        std::ptrdiff_t offset[wsq_subbands];
+        const std::size_t read = subband_offsets(offset, *ctx);
+        if (read > s.written) std::memset(coefficients + s.written, 0, (read - s.written) * sizeof(std::int32_t));
+    }
+    return 0;
 }
 
 }  // namespace lathmere

@@ -58,6 +58,10 @@ void build_extension(const line_plan& plan, bool even_pair, bool inverted, const
     int low_start = inverted ? plan.high_count : 0;
     int high_start = inverted ? 0 : plan.low_count;
     for (int e = plan.low_first; e <= plan.low_last; ++e) {
+        if (e >= 0 && e < plan.low_count) {
+            w.low_pos[e - plan.low_first] = low_start + e;  // inside the half: no folding
+            continue;
+        }
         int r = 0;
         if (even_pair) {
             int q = (2 * e + 1) % (2 * n);
@@ -69,6 +73,11 @@ void build_extension(const line_plan& plan, bool even_pair, bool inverted, const
         w.low_pos[e - plan.low_first] = low_start + r / 2;
     }
     for (int e = plan.high_first; e <= plan.high_last; ++e) {
+        if (e >= 0 && e < plan.high_count) {
+            w.high_pos[e - plan.high_first] = high_start + e;
+            w.high_sign[e - plan.high_first] = 1;
+            continue;
+        }
         int idx = 0;
         int sign = 1;
         if (even_pair) {

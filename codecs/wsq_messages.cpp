@@ -20,7 +20,7 @@ const char* wsq_error_message(int code) {
     case wsq_err_not_soi: return "not a WSQ stream (no SOI marker)";
     case wsq_err_marker_before_frame: return "unexpected marker before the frame header";
     case wsq_err_marker_before_block: return "unexpected marker before a block";
-    case wsq_err_marker_no_ff: return "invalid marker, or out of memory for the coefficient plane";
+    case wsq_err_marker_no_ff: return "invalid marker";
     case wsq_err_marker_range: return "unknown marker, or no quantization table";
     case wsq_err_table_marker: return "unexpected table marker";
     case wsq_err_no_lo_filter: return "no transform table (low-pass filter)";

@@ -8,52 +8,44 @@ namespace {
 
 // Vector kernels. Each lane is an ordinary IEEE operation, so a kernel gives exactly what the
 // scalar sums give, whatever the vector width: 4 lanes everywhere, 8 where the processor has AVX2
-// (chosen at run time). Term lists whose lengths are known when compiling (those of the 9/7 pair)
-// are unrolled with their coefficients kept in registers; a length of 0 takes the list's own.
-// Every kernel helper is forced inline, so no 8-lane vector crosses a call: the ABI note that
-// GCC gives for such types does not apply.
-
-#pragma GCC diagnostic ignored "-Wpsabi"
-
-template <class V>
-constexpr int lanes = static_cast<int>(sizeof(V) / sizeof(float));
-
-template <class V>
-[[gnu::always_inline]] inline V vload(const float* p) {
-    V v;
-    __builtin_memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <class V>
-[[gnu::always_inline]] inline V vsplat(float f) {
-    V v;
-    for (int i = 0; i < lanes<V>; ++i) v[i] = f;
-    return v;
-}
+// and 16 where it has AVX-512 (chosen at run time). Term lists whose lengths are known when
+// compiling (those of the 9/7 pair) are unrolled with their coefficients kept in registers; a
+// length of 0 takes the list's own. The helpers are forced inline and take vectors by reference.
 
 // acc + coef[0] * src[0][i..] + coef[1] * src[1][i..] + ..., added in that order.
 template <class V, int N>
-[[gnu::always_inline]] inline V sum_terms(V acc, const V* coef, const float* const* src, int count, int i) {
+[[gnu::always_inline]] inline void sum_terms(V& acc, const V* coef, const float* const* src, int count, int i) {
+    V x;
     if constexpr (N > 0) {
 #pragma GCC unroll 16
-        for (int t = 0; t < N; ++t) acc = acc + coef[t] * vload<V>(src[t] + i);
+        for (int t = 0; t < N; ++t) {
+            load_vector(x, src[t] + i);
+            acc = acc + coef[t] * x;
+        }
     } else {
-        for (int t = 0; t < count; ++t) acc = acc + coef[t] * vload<V>(src[t] + i);
+        for (int t = 0; t < count; ++t) {
+            load_vector(x, src[t] + i);
+            acc = acc + coef[t] * x;
+        }
     }
-    return acc;
 }
 
 // The same for sources that follow one another in one line: src[t] is first + t.
 template <class V, int N>
-[[gnu::always_inline]] inline V sum_consecutive(V acc, const V* coef, const float* first, int count, int i) {
+[[gnu::always_inline]] inline void sum_consecutive(V& acc, const V* coef, const float* first, int count, int i) {
+    V x;
     if constexpr (N > 0) {
 #pragma GCC unroll 16
-        for (int t = 0; t < N; ++t) acc = acc + coef[t] * vload<V>(first + i + t);
+        for (int t = 0; t < N; ++t) {
+            load_vector(x, first + i + t);
+            acc = acc + coef[t] * x;
+        }
     } else {
-        for (int t = 0; t < count; ++t) acc = acc + coef[t] * vload<V>(first + i + t);
+        for (int t = 0; t < count; ++t) {
+            load_vector(x, first + i + t);
+            acc = acc + coef[t] * x;
+        }
     }
-    return acc;
 }
 
 // One term list made ready for a kernel: coefficients broadcast, and the source of the first term
@@ -65,18 +57,50 @@ struct vector_terms {
     int count;
 };
 
+// coef[t] broadcast to a vector, for N terms (count when N is 0).
+template <class V, int N>
+[[gnu::always_inline]] inline void splat_all(V* v, const float* coef, int count) {
+    if constexpr (N > 0) {
+#pragma GCC unroll 16
+        for (int t = 0; t < N; ++t) fill_vector(v[t], coef[t]);
+    } else {
+        for (int t = 0; t < count; ++t) fill_vector(v[t], coef[t]);
+    }
+}
+
 template <class V, int N>
 [[gnu::always_inline]] inline void prepare(vector_terms<V, N>& v, const term_list& list, const float* half) {
     v.count = N ? N : list.count;
-    for (int t = 0; t < v.count; ++t) v.coef[t] = vsplat<V>(list.coef[t]);
+    splat_all<V, N>(v.coef, list.coef, list.count);
     v.first = half + (list.count > 0 ? list.offset[0] : 0);
 }
 
-// Both parities of a contiguous output line for k from begin, a vector of pairs at a time while
-// they stay below end, interleaved on the way out; returns where it stopped.
+// Even and odd outputs side by side in one vector each, interleaved into out.
+template <class V>
+[[gnu::always_inline]] inline void store_pairs(float* out, const V& even, const V& odd) {
+    V first, second;
+    if constexpr (lanes<V> == 4) {
+        first = __builtin_shufflevector(even, odd, 0, 4, 1, 5);
+        second = __builtin_shufflevector(even, odd, 2, 6, 3, 7);
+    } else if constexpr (lanes<V> == 8) {
+        first = __builtin_shufflevector(even, odd, 0, 8, 1, 9, 2, 10, 3, 11);
+        second = __builtin_shufflevector(even, odd, 4, 12, 5, 13, 6, 14, 7, 15);
+    } else {
+        first = __builtin_shufflevector(even, odd, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+        second = __builtin_shufflevector(even, odd, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    }
+    store_vector(out, first);
+    store_vector(out + lanes<V>, second);
+}
+
+// Both parities of a contiguous output line for k from begin to end, a vector of pairs at a time,
+// the last vector overlapping the one before; interleaved on the way out. Returns end, or begin
+// when there are fewer pairs than a vector.
 template <class V, int L0, int H0, int L1, int H1>
 [[gnu::always_inline]] inline int interleaved_kernel(float* out, const float* low, const float* high,
                                                      const line_plan& plan, int begin, int end) {
+    constexpr int n = lanes<V>;
+    if (end - begin < n) return begin;
     vector_terms<V, L0> l0;
     vector_terms<V, H0> h0;
     vector_terms<V, L1> l1;
@@ -85,113 +109,104 @@ template <class V, int L0, int H0, int L1, int H1>
     prepare(h0, plan.high[0], high);
     prepare(l1, plan.low[1], low);
     prepare(h1, plan.high[1], high);
-    const V zero = vsplat<V>(0.0f);
-    constexpr int n = lanes<V>;
-    int k = begin;
-    for (; k + n <= end; k += n) {
-        V even_low = sum_consecutive<V, L0>(zero, l0.coef, l0.first, l0.count, k);
-        V even = even_low + sum_consecutive<V, H0>(zero, h0.coef, h0.first, h0.count, k);
-        V odd_low = sum_consecutive<V, L1>(zero, l1.coef, l1.first, l1.count, k);
-        V odd = odd_low + sum_consecutive<V, H1>(zero, h1.coef, h1.first, h1.count, k);
-        V first, second;
-        if constexpr (n == 4) {
-            first = __builtin_shufflevector(even, odd, 0, 4, 1, 5);
-            second = __builtin_shufflevector(even, odd, 2, 6, 3, 7);
-        } else {
-            first = __builtin_shufflevector(even, odd, 0, 8, 1, 9, 2, 10, 3, 11);
-            second = __builtin_shufflevector(even, odd, 4, 12, 5, 13, 6, 14, 7, 15);
-        }
-        __builtin_memcpy(out + 2 * k, &first, sizeof first);
-        __builtin_memcpy(out + 2 * k + n, &second, sizeof second);
+    V zero;
+    fill_vector(zero, 0.0f);
+    for (int k = begin;; k += n) {
+        if (k + n > end) k = end - n;
+        V even_low = zero, even_high = zero, odd_low = zero, odd_high = zero;
+        sum_consecutive<V, L0>(even_low, l0.coef, l0.first, l0.count, k);
+        sum_consecutive<V, H0>(even_high, h0.coef, h0.first, h0.count, k);
+        sum_consecutive<V, L1>(odd_low, l1.coef, l1.first, l1.count, k);
+        sum_consecutive<V, H1>(odd_high, h1.coef, h1.first, h1.count, k);
+        store_pairs(out + 2 * k, V(even_low + even_high), V(odd_low + odd_high));
+        if (k + n == end) return end;
     }
-    return k;
 }
 
-// One output sample of lines lying side by side, a vector of lines at a time; returns how many
-// lines it did.
+template <class V>
+struct half_width;
+template <>
+struct half_width<v16> {
+    using type = v8;
+};
+template <>
+struct half_width<v8> {
+    using type = v4;
+};
+
+// One output sample of lines lying side by side, a vector of lines at a time, the last vector
+// overlapping the one before; fewer lines than a vector go to half the width.
 template <class V, int NL, int NH>
 [[gnu::always_inline]] inline int across_kernel(float* dst, int lines, const float* const* low_src,
                                                 const float* low_coef, int nl, const float* const* high_src,
                                                 const float* high_coef, int nh) {
-    if (NL) nl = NL;
-    if (NH) nh = NH;
-    V lc[NL ? NL : max_terms], hc[NH ? NH : max_terms];
-    for (int t = 0; t < nl; ++t) lc[t] = vsplat<V>(low_coef[t]);
-    for (int t = 0; t < nh; ++t) hc[t] = vsplat<V>(high_coef[t]);
-    const V zero = vsplat<V>(0.0f);
-    int l = 0;
-    for (; l + lanes<V> <= lines; l += lanes<V>) {
-        V lo = sum_terms<V, NL>(zero, lc, low_src, nl, l);
-        V sum = lo + sum_terms<V, NH>(zero, hc, high_src, nh, l);
-        __builtin_memcpy(dst + l, &sum, sizeof sum);
-    }
-    if constexpr (lanes<V> == 8) {
-        // Four more lines at half width before the caller's one-by-one rest.
-        if (l + 4 <= lines) {
-            v4 lc4[NL ? NL : max_terms], hc4[NH ? NH : max_terms];
-            for (int t = 0; t < nl; ++t) lc4[t] = vsplat<v4>(low_coef[t]);
-            for (int t = 0; t < nh; ++t) hc4[t] = vsplat<v4>(high_coef[t]);
-            v4 lo = sum_terms<v4, NL>(vsplat<v4>(0.0f), lc4, low_src, nl, l);
-            v4 sum = lo + sum_terms<v4, NH>(vsplat<v4>(0.0f), hc4, high_src, nh, l);
-            __builtin_memcpy(dst + l, &sum, sizeof sum);
-            l += 4;
+    constexpr int n = lanes<V>;
+    if (lines < n) {
+        if constexpr (n > 4) {
+            return across_kernel<typename half_width<V>::type, NL, NH>(dst, lines, low_src, low_coef, nl, high_src,
+                                                                        high_coef, nh);
+        } else {
+            return 0;
         }
     }
-    return l;
+    V lc[NL ? NL : max_terms], hc[NH ? NH : max_terms];
+    splat_all<V, NL>(lc, low_coef, nl);
+    splat_all<V, NH>(hc, high_coef, nh);
+    V zero;
+    fill_vector(zero, 0.0f);
+    for (int l = 0;; l += n) {
+        if (l + n > lines) l = lines - n;
+        V lo = zero, hi = zero;
+        sum_terms<V, NL>(lo, lc, low_src, nl, l);
+        sum_terms<V, NH>(hi, hc, high_src, nh, l);
+        store_vector(dst + l, V(lo + hi));
+        if (l + n == lines) return lines;
+    }
 }
 
-int interleaved_97(float* out, const float* low, const float* high, const line_plan& plan, int begin, int end) {
-    return interleaved_kernel<v4, 3, 4, 4, 5>(out, low, high, plan, begin, end);
-}
-int interleaved_any(float* out, const float* low, const float* high, const line_plan& plan, int begin, int end) {
-    return interleaved_kernel<v4, 0, 0, 0, 0>(out, low, high, plan, begin, end);
-}
-int across_97_even(float* d, int n, const float* const* ls, const float* lc, int nl, const float* const* hs,
-                   const float* hc, int nh) {
-    return across_kernel<v4, 3, 4>(d, n, ls, lc, nl, hs, hc, nh);
-}
-int across_97_odd(float* d, int n, const float* const* ls, const float* lc, int nl, const float* const* hs,
-                  const float* hc, int nh) {
-    return across_kernel<v4, 4, 5>(d, n, ls, lc, nl, hs, hc, nh);
-}
-int across_any(float* d, int n, const float* const* ls, const float* lc, int nl, const float* const* hs,
-               const float* hc, int nh) {
-    return across_kernel<v4, 0, 0>(d, n, ls, lc, nl, hs, hc, nh);
-}
+// The kernels of one vector width, for the 9/7 pair and for any pair.
+#define LATHMERE_WSQ_KERNELS(suffix, target, V)                                                                  \
+    target int interleaved_97##suffix(float* out, const float* low, const float* high, const line_plan& plan,   \
+                                      int begin, int end) {                                                      \
+        return interleaved_kernel<V, 3, 4, 4, 5>(out, low, high, plan, begin, end);                              \
+    }                                                                                                            \
+    target int interleaved_any##suffix(float* out, const float* low, const float* high, const line_plan& plan,  \
+                                       int begin, int end) {                                                     \
+        return interleaved_kernel<V, 0, 0, 0, 0>(out, low, high, plan, begin, end);                              \
+    }                                                                                                            \
+    target int across_97_even##suffix(float* d, int n, const float* const* ls, const float* lc, int nl,          \
+                                      const float* const* hs, const float* hc, int nh) {                         \
+        return across_kernel<V, 3, 4>(d, n, ls, lc, nl, hs, hc, nh);                                             \
+    }                                                                                                            \
+    target int across_97_odd##suffix(float* d, int n, const float* const* ls, const float* lc, int nl,           \
+                                     const float* const* hs, const float* hc, int nh) {                          \
+        return across_kernel<V, 4, 5>(d, n, ls, lc, nl, hs, hc, nh);                                             \
+    }                                                                                                            \
+    target int across_any##suffix(float* d, int n, const float* const* ls, const float* lc, int nl,              \
+                                  const float* const* hs, const float* hc, int nh) {                             \
+        return across_kernel<V, 0, 0>(d, n, ls, lc, nl, hs, hc, nh);                                             \
+    }                                                                                                            \
+    synthesis_kernels kernels##suffix(bool nine_seven) {                                                         \
+        if (nine_seven) return {interleaved_97##suffix, across_97_even##suffix, across_97_odd##suffix, lanes<V>}; \
+        return {interleaved_any##suffix, across_any##suffix, across_any##suffix, lanes<V>};                     \
+    }
 
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-#define LATHMERE_WSQ_AVX2 1
-__attribute__((target("avx2"))) int interleaved_97_avx2(float* out, const float* low, const float* high,
-                                                        const line_plan& plan, int begin, int end) {
-    return interleaved_kernel<v8, 3, 4, 4, 5>(out, low, high, plan, begin, end);
-}
-__attribute__((target("avx2"))) int across_97_even_avx2(float* d, int n, const float* const* ls, const float* lc,
-                                                        int nl, const float* const* hs, const float* hc, int nh) {
-    return across_kernel<v8, 3, 4>(d, n, ls, lc, nl, hs, hc, nh);
-}
-__attribute__((target("avx2"))) int across_97_odd_avx2(float* d, int n, const float* const* ls, const float* lc,
-                                                       int nl, const float* const* hs, const float* hc, int nh) {
-    return across_kernel<v8, 4, 5>(d, n, ls, lc, nl, hs, hc, nh);
-}
+LATHMERE_WSQ_KERNELS(_sse, , v4)
+#ifdef LATHMERE_WSQ_X86
+LATHMERE_WSQ_KERNELS(_avx2, __attribute__((target("avx2"))), v8)
+LATHMERE_WSQ_KERNELS(_avx512, __attribute__((target("avx512f"))), v16)
 #endif
-
-bool has_avx2() {
-#ifdef LATHMERE_WSQ_AVX2
-    static const bool present = __builtin_cpu_supports("avx2");
-    return present;
-#else
-    return false;
-#endif
-}
 
 }  // namespace
 
-synthesis_kernels choose_kernels(const line_plan& plan, bool allow_wide) {
-    if (!is_9_7(plan)) return {interleaved_any, across_any, across_any, 4};
-#ifdef LATHMERE_WSQ_AVX2
-    if (allow_wide && has_avx2()) return {interleaved_97_avx2, across_97_even_avx2, across_97_odd_avx2, 8};
+synthesis_kernels choose_kernels(const line_plan& plan, int max_lanes) {
+    const bool nine_seven = is_9_7(plan);
+#ifdef LATHMERE_WSQ_X86
+    if (max_lanes >= 16 && cpu_has_avx512()) return kernels_avx512(nine_seven);
+    if (max_lanes >= 8 && cpu_has_avx2()) return kernels_avx2(nine_seven);
 #endif
-    return {interleaved_97, across_97_even, across_97_odd, 4};
+    (void)max_lanes;
+    return kernels_sse(nine_seven);
 }
 
 }  // namespace lathmere

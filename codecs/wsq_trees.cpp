@@ -42,27 +42,21 @@ void build_wavelet_tree(wavelet_node* nodes, int width, int height) {
 void build_quant_tree(subband_rect* rects, int width, int height) {
     wavelet_node n[wsq_wavelet_nodes];
     build_wavelet_tree(n, width, height);
-    wavelet_node d[4];
-    quarter(wavelet_node{n[1].x + n[1].width, n[1].y + n[1].height, width - n[1].width, height - n[1].height, 1, 1}, d);
-
-    int k = 0;
-    wavelet_node q[4];
-    quarter(n[11], q);  // AAAA
-    for (const auto& s : q) rects[k++] = rect_of(s);
-    quarter(n[7], q);   // AAA: its b, c, d
-    for (int i = 1; i < 4; ++i) rects[k++] = rect_of(q[i]);
-    for (int node : {8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 19}) {
-        quarter(n[node], q);
-        for (const auto& s : q) rects[k++] = rect_of(s);
+    for (int i = 0; i < wsq_wavelet_nodes; ++i) {
+        wavelet_node q[4];
+        quarter(n[i], q);
+        for (int j = 0; j < 4; ++j) {
+            const int k = wsq_node_quarters[i][j].subband;
+            if (k < 0) continue;
+            if (k < wsq_coded_subbands) {
+                rects[k] = rect_of(q[j]);
+                continue;
+            }
+            wavelet_node d[4];
+            quarter(q[j], d);
+            for (int m = 0; m < 4; ++m) rects[k + m] = rect_of(d[m]);
+        }
     }
-    wavelet_node a[4];
-    quarter(n[1], a);
-    rects[k++] = rect_of(a[3]);  // AD
-    for (int node : {2, 3}) {
-        quarter(n[node], q);
-        for (const auto& s : q) rects[k++] = rect_of(s);
-    }
-    for (const auto& s : d) rects[k++] = rect_of(s);
 }
 
 }  // namespace lathmere

@@ -124,7 +124,7 @@ bytes double_precision_decode(const bytes& stream) {
     const int w = ctx.frame.width, h = ctx.frame.height;
     build_wavelet_tree(ctx.wavelet_tree, w, h);
     build_quant_tree(ctx.quant_tree, w, h);
-    std::vector<std::int32_t> q(static_cast<std::size_t>(w) * h + 1, 0);
+    std::vector<std::int32_t> q(static_cast<std::size_t>(w) * h + wsq_coefficient_padding, 0);
     EXPECT_EQ(decode_huffman_blocks(&ctx, q.data(), cur), 0);
 
     std::vector<double> plane(static_cast<std::size_t>(w) * h, 0.0);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -279,14 +280,18 @@ TEST(WsqOutput, RoundsAndClampsLikeTheFormat) {
         {254.5f, 255}, {255.2f, 255}, {1.49f, 1}, {-0.3f, 0}, {-0.6f, 0}, {0.5f, 1}, {127.49f, 127},
         {127.5f, 128}, {1e30f, 255}, {-1e30f, 0}, {inf, 255}, {-inf, 0}, {nan, 0}, {254.49998f, 254},
     };
-    // Every row at every position of a run long enough for the wide, four-wide and single paths.
-    for (std::size_t shift = 0; shift < 19; ++shift) {
-        std::vector<float> plane(40, 100.0f);
-        for (std::size_t i = 0; i < rows.size(); ++i) plane[(i + shift) % plane.size()] = rows[i].first;
-        std::vector<unsigned char> out(plane.size(), 7);
-        convert_to_bytes(out.data(), plane.data(), plane.size(), 1.0f, 0.0f);
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            EXPECT_EQ(out[(i + shift) % plane.size()], rows[i].second) << rows[i].first << " at " << (i + shift) % plane.size();
+    // Every row at every position of a run long enough for the wide paths and their overlapping
+    // last group, and of one short enough for the one-by-one path.
+    for (std::size_t length : {40u, 14u}) {
+        for (std::size_t shift = 0; shift < 19; ++shift) {
+            std::vector<float> plane(length, 100.0f);
+            for (std::size_t i = 0; i < rows.size(); ++i) plane[(i + shift) % plane.size()] = rows[i].first;
+            std::vector<unsigned char> out(plane.size(), 7);
+            convert_to_bytes(out.data(), plane.data(), plane.size(), 1.0f, 0.0f);
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                EXPECT_EQ(out[(i + shift) % plane.size()], rows[i].second)
+                    << rows[i].first << " at " << (i + shift) % plane.size() << " of " << length;
+        }
     }
     // f * R + M, each step rounded to single precision, against the same steps done one by one.
     std::mt19937 rng(5);
@@ -305,8 +310,9 @@ TEST(WsqOutput, RoundsAndClampsLikeTheFormat) {
     }
 }
 
-// Dequantization in bulk equals the formula done one coefficient at a time, also when Z / 2 is
-// not a float (a denormal Z) and single and double arithmetic would part.
+// Dequantization in bulk equals the formula done one coefficient at a time, in place too, also
+// when Z / 2 is not a float (a denormal Z) and single and double arithmetic would part; subbands
+// with a bin width of 0 take no coefficients.
 TEST(WsqQuantization, BulkEqualsTheFormulaOneByOne) {
     for (float zero_width : {1.2f * 7.3f, 1.4e-45f * 3.0f, 0.0f}) {
         wsq_context ctx{};
@@ -319,34 +325,41 @@ TEST(WsqQuantization, BulkEqualsTheFormulaOneByOne) {
             ctx.quant.step[k] = (k % 7 == 3 || k >= 60) ? 0.0f : 7.3f + static_cast<float>(k) * 0.01f;
             ctx.quant.zero_width[k] = zero_width;
         }
+        std::ptrdiff_t offset[64];
+        const std::size_t count = subband_offsets(offset, ctx);
         std::mt19937 rng(9);
-        std::vector<std::int32_t> q(37 * 29);
+        std::vector<std::int32_t> q(count);
         for (auto& v : q) v = static_cast<std::int32_t>(rng() % 9) - 4;
-        std::vector<float> plane(q.size(), -1.0f);
-        ASSERT_EQ(dequantize(plane.data(), q.data(), ctx), 0);
+        std::vector<float> values(count, -1.0f);
+        ASSERT_EQ(dequantize(values.data(), q.data(), ctx), 0);
+        std::vector<std::int32_t> in_place = q;
+        ASSERT_EQ(dequantize(reinterpret_cast<float*>(in_place.data()), in_place.data(), ctx), 0);
         std::size_t next = 0;
         for (int k = 0; k < 64; ++k) {
-            const subband_rect& r = ctx.quant_tree[k];
-            for (int y = r.y; y < r.y + r.height; ++y) {
-                for (int x = r.x; x < r.x + r.width; ++x) {
-                    float got = plane[static_cast<std::size_t>(y) * 37 + x];
-                    if (k >= 60 || ctx.quant.step[k] == 0.0f) {
-                        EXPECT_EQ(got, 0.0f);
-                        continue;
-                    }
-                    std::int32_t v = q[next++];
-                    volatile float a = (static_cast<float>(v) + (v > 0 ? -0.44f : 0.44f)) * ctx.quant.step[k];
-                    double half = static_cast<double>(zero_width) * 0.5;
-                    float expected = v == 0 ? 0.0f : static_cast<float>(v > 0 ? a + half : a - half);
-                    ASSERT_EQ(got, expected) << "subband " << k << " q " << v << " Z " << zero_width;
-                }
+            if (k >= 60 || ctx.quant.step[k] == 0.0f) {
+                EXPECT_EQ(offset[k], -1) << k;
+                continue;
             }
+            ASSERT_EQ(offset[k], static_cast<std::ptrdiff_t>(next)) << k;
+            const std::size_t area = static_cast<std::size_t>(ctx.quant_tree[k].width) * ctx.quant_tree[k].height;
+            for (std::size_t i = next; i < next + area; ++i) {
+                std::int32_t v = q[i];
+                volatile float a = (static_cast<float>(v) + (v > 0 ? -0.44f : 0.44f)) * ctx.quant.step[k];
+                double half = static_cast<double>(zero_width) * 0.5;
+                float expected = v == 0 ? 0.0f : static_cast<float>(v > 0 ? a + half : a - half);
+                ASSERT_EQ(values[i], expected) << "subband " << k << " q " << v << " Z " << zero_width;
+                float moved;
+                std::memcpy(&moved, &in_place[i], sizeof moved);
+                ASSERT_EQ(moved, expected) << "in place, subband " << k;
+            }
+            next += area;
         }
+        EXPECT_EQ(next, count);
     }
     wsq_context no_table{};
-    float plane[1];
+    float values[1];
     std::int32_t q[1] = {0};
-    EXPECT_EQ(dequantize(plane, q, no_table), -92);
+    EXPECT_EQ(dequantize(values, q, no_table), -92);
 }
 
 }  // namespace

@@ -165,6 +165,40 @@ TEST(WsqSynthesis, AnalysisThenSynthesisReturnsTheLine) {
     }
 }
 
+// The pairs above reach the negated extension of an even pair's high-pass half only through short
+// filters; a six-tap first filter (the synthesis high-pass filter) reaches well into it at both
+// ends. Not a perfect-reconstruction pair, so only the definition is checked.
+TEST(WsqSynthesis, LongEvenHighPassFilterFollowsTheDefinition) {
+    test::wsq_filter_pair pair;
+    pair.l0 = 6;
+    pair.l1 = 4;
+    pair.h0_half = {0.6, 0.21, -0.09};
+    pair.h1_half = {0.55, -0.18};
+    transform_table t = table_of(pair);
+    synthesis_work work;
+    ASSERT_TRUE(alloc_synthesis_work(&work, 24));
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<float> value(-100.0f, 100.0f);
+    for (int n = 1; n <= 24; ++n) {
+        for (bool inverted : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "n=" << n << " inverted=" << inverted);
+            std::vector<float> line(static_cast<std::size_t>(n));
+            for (auto& v : line) v = value(rng);
+            std::vector<float> row(static_cast<std::size_t>(n));
+            join_lines(row.data(), 1, 0, line.data(), 1, 0, n, 1, inverted, t, work);
+            std::vector<float> columns(static_cast<std::size_t>(3 * n)), out(columns.size());
+            for (int i = 0; i < 3 * n; ++i) columns[static_cast<std::size_t>(i)] = line[static_cast<std::size_t>(i / 3)];
+            join_lines(out.data(), 3, 1, columns.data(), 3, 1, n, 3, inverted, t, work);
+            std::vector<float> expected = reference_join(line, inverted, t);
+            for (int i = 0; i < n; ++i) {
+                ASSERT_EQ(row[static_cast<std::size_t>(i)], expected[static_cast<std::size_t>(i)]) << "row sample " << i;
+                ASSERT_EQ(out[static_cast<std::size_t>(3 * i + 2)], expected[static_cast<std::size_t>(i)]) << "column sample " << i;
+            }
+        }
+    }
+    free_synthesis_work(&work);
+}
+
 TEST(WsqSynthesis, ConstantLowPassGivesConstantOverRootTwo) {
     for (const auto& [name, pair] : pairs()) {
         transform_table t = table_of(pair);
@@ -183,15 +217,15 @@ TEST(WsqSynthesis, ConstantLowPassGivesConstantOverRootTwo) {
     }
 }
 
-// Every kernel set (the 9/7 ones four and, where the processor allows, eight lanes wide, and the
-// general ones) computes the same outputs.
+// Every kernel set (the 9/7 ones four and, where the processor allows, eight and sixteen lanes
+// wide, and the general ones) computes the same outputs.
 TEST(WsqSynthesis, KernelsOfEveryWidthAgree) {
     transform_table t = table_of(test::wsq_filters_9_7());
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> value(-50.0f, 50.0f);
     std::vector<int> low_pos(200), high_pos(200);
     std::vector<signed char> high_sign(200);
-    for (int n : {17, 24, 40, 61}) {
+    for (int n : {17, 24, 40, 61, 83}) {
         line_plan plan;
         make_line_plan(plan, n, false, t, {low_pos.data(), high_pos.data(), high_sign.data()});
         ASSERT_TRUE(is_9_7(plan));
@@ -205,35 +239,30 @@ TEST(WsqSynthesis, KernelsOfEveryWidthAgree) {
         for (int i = 0; i < 9; ++i) sources[i] = lines.data() + 64 * i;
         const float coef[9] = {0.5f, -0.25f, 1.5f, 0.125f, -2.0f, 0.75f, 1.0f, -1.0f, 0.3f};
 
-        std::vector<std::vector<float>> interleaved, across;
-        for (bool wide : {true, false}) {
-            synthesis_kernels k = choose_kernels(plan, wide);
-            std::vector<float> out(static_cast<std::size_t>(2 * n) + 16, 0.0f);
-            int stop = k.interleaved(out.data(), low, high, plan, 2, n / 2 - 3);
-            out.resize(static_cast<std::size_t>(2 * stop));
-            interleaved.push_back(out);
-            std::vector<float> dst(64, 0.0f);
-            int done = k.across_odd(dst.data(), 61, sources, coef, 4, sources + 4, coef + 4, 5);
-            dst.resize(static_cast<std::size_t>(done));
-            across.push_back(dst);
-        }
-        // Scalar sums, in the kernels' order, over the pairs and lines both kernels did.
-        std::size_t pairs = std::min(interleaved[0].size(), interleaved[1].size()) / 2;
-        for (std::size_t k = 2; k < pairs; ++k) {
-            float even = parity_sum(plan.low[0], low + k, plan.high[0], high + k);
-            float odd = parity_sum(plan.low[1], low + k, plan.high[1], high + k);
-            for (const auto& out : interleaved) {
-                ASSERT_EQ(out[2 * k], even) << n << " pair " << k;
-                ASSERT_EQ(out[2 * k + 1], odd) << n << " pair " << k;
+        for (int widest : {16, 8, 4}) {
+            SCOPED_TRACE(testing::Message() << "n=" << n << " widest=" << widest);
+            synthesis_kernels k = choose_kernels(plan, widest);
+            // Scalar sums, in the kernels' order, over the pairs the kernel did (all or none).
+            std::vector<float> out(static_cast<std::size_t>(2 * n) + 32, 0.0f);
+            const int end = n / 2 - 3;
+            int stop = k.interleaved(out.data(), low, high, plan, 2, end);
+            EXPECT_EQ(stop, end - 2 >= k.lanes ? end : 2);
+            for (int p = 2; p < stop; ++p) {
+                ASSERT_EQ(out[static_cast<std::size_t>(2 * p)], parity_sum(plan.low[0], low + p, plan.high[0], high + p)) << p;
+                ASSERT_EQ(out[static_cast<std::size_t>(2 * p + 1)], parity_sum(plan.low[1], low + p, plan.high[1], high + p)) << p;
             }
-        }
-        std::size_t done = std::min(across[0].size(), across[1].size());
-        EXPECT_GE(done, 56u);
-        for (std::size_t l = 0; l < done; ++l) {
-            float lo = 0.0f, hi = 0.0f;
-            for (int i = 0; i < 4; ++i) lo = lo + coef[i] * sources[i][l];
-            for (int i = 4; i < 9; ++i) hi = hi + coef[i] * sources[i][l];
-            for (const auto& dst : across) ASSERT_EQ(dst[l], lo + hi) << "line " << l;
+            // Line counts that end in a whole vector, an overlapping one, a narrower one, or none.
+            for (int count : {64, 61, 13, 5, 3}) {
+                std::vector<float> dst(64, 0.0f);
+                int done = k.across_odd(dst.data(), count, sources, coef, 4, sources + 4, coef + 4, 5);
+                ASSERT_EQ(done, count >= 4 ? count : 0) << count;
+                for (int l = 0; l < done; ++l) {
+                    float lo = 0.0f, hi = 0.0f;
+                    for (int i = 0; i < 4; ++i) lo = lo + coef[i] * sources[i][l];
+                    for (int i = 4; i < 9; ++i) hi = hi + coef[i] * sources[i][l];
+                    ASSERT_EQ(dst[static_cast<std::size_t>(l)], lo + hi) << count << " lines, line " << l;
+                }
+            }
         }
     }
 }
