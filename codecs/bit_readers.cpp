@@ -35,11 +35,10 @@ int take_bits(std::uint32_t* value, int n, bit_reader_state& state) {
     return taken;
 }
 
-}  // namespace
-
-int getc_nextbits_wsq(std::uint16_t* bits, std::uint16_t* pending_marker, int n, byte_cursor& cur,
-                      bit_reader_state& state) {
-    if (n < 1 || n > 16) return reader_marker_in_bits;
+// The next `n` bits, most significant first. A marker met when a new byte is needed is handed to
+// `on_marker` with its second byte: its result ends the read (a code, or reader_ok with *bits set).
+template <class OnMarker>
+int read_bits(std::uint16_t* bits, int n, byte_cursor& cur, bit_reader_state& state, OnMarker&& on_marker) {
     std::uint32_t value = 0;
     int needed = n;
     while (needed > 0) {
@@ -49,11 +48,7 @@ int getc_nextbits_wsq(std::uint16_t* bits, std::uint16_t* pending_marker, int n,
             case load_result::no_byte:
                 return reader_no_byte;
             case load_result::marker:
-                // Only a one-bit request (a Huffman code being read) may end at a marker.
-                if (n != 1) return reader_marker_in_bits;
-                *pending_marker = static_cast<std::uint16_t>(0xFF00 | second);
-                *bits = 1;
-                return reader_ok;
+                return on_marker(second);
             case load_result::byte:
                 break;
             }
@@ -64,30 +59,29 @@ int getc_nextbits_wsq(std::uint16_t* bits, std::uint16_t* pending_marker, int n,
     return reader_ok;
 }
 
+}  // namespace
+
+int getc_nextbits_wsq(std::uint16_t* bits, std::uint16_t* pending_marker, int n, byte_cursor& cur,
+                      bit_reader_state& state) {
+    if (n < 1 || n > 16) return reader_marker_in_bits;
+    return read_bits(bits, n, cur, state, [&](unsigned char second) {
+        // Only a one-bit request (a Huffman code being read) may end at a marker.
+        if (n != 1) return reader_marker_in_bits;
+        *pending_marker = static_cast<std::uint16_t>(0xFF00 | second);
+        *bits = 1;
+        return reader_ok;
+    });
+}
+
 int getc_nextbits_jpegl(std::uint16_t* bits, int n, byte_cursor& cur, bit_reader_state& state) {
     if (n < 0 || n > 16) {
         std::fprintf(stderr, "ERROR: getc_nextbits_jpegl : bit count %d not in range 0 - 16\n", n);
         return reader_segment;
     }
-    std::uint32_t value = 0;
-    int needed = n;
-    while (needed > 0) {
-        if (state.bits_left == 0) {
-            unsigned char second = 0;
-            switch (load_byte(state, &second, cur)) {
-            case load_result::no_byte:
-                return reader_no_byte;
-            case load_result::marker:
-                std::fprintf(stderr, "ERROR: getc_nextbits_jpegl : no stuffed zeros\n");
-                return reader_segment;
-            case load_result::byte:
-                break;
-            }
-        }
-        needed -= take_bits(&value, needed, state);
-    }
-    *bits = static_cast<std::uint16_t>(value);
-    return reader_ok;
+    return read_bits(bits, n, cur, state, [](unsigned char) {
+        std::fprintf(stderr, "ERROR: getc_nextbits_jpegl : no stuffed zeros\n");
+        return reader_segment;
+    });
 }
 
 }  // namespace lathmere
